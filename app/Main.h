@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+// The main window: the table and the chat area below it.
+#pragma once
+
+#include <QMainWindow>
+
+class Tfrmmain : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit Tfrmmain(QWidget* parent = nullptr);
+};
+
+extern Tfrmmain* frmmain;
