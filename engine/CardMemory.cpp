@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// Card memory of the computer players.
+#include "engine/CardMemory.h"
+
+#include <iterator>
+
+#include "engine/Tables.h"
+
+namespace {
+constexpr int kStackSize = static_cast<int>(std::size(gCardMemoryStack));
+bool IsPlayingSeat(TSeat seat) { return seat >= 1 && seat <= 4; }
+}  // namespace
+
+void ResetCardMemory() {
+  gCardMemoryDepth = 0;
+  gCardMemory = kResetCardMemory;
+  for (int seat = 1; seat <= 4; ++seat) gPassedCards[seat] = kEmptyPass;
+  ClearThoughtFlags();
+}
+
+void UpdateCardMemory(const TTrick& trick, TSeat leader, TSeat /*winner*/) {
+  ClearThoughtFlags();
+  if (!IsPlayingSeat(leader)) return;
+  const int led = CardSuit(trick[leader]);
+  if (led < 0) return;
+  // Seat order, not playing order: the run test depends on it.
+  for (int seat = 1; seat <= 4; ++seat) {
+    const TCard card = trick[seat];
+    const int suit = CardSuit(card);
+    if (suit < 0) continue;
+    const int rank = CardRank(card);
+    ++gCardMemory.playedCount[suit];
+    if (seat != leader && suit != led) {
+      gCardMemory.isVoid[seat][led] = 1;
+      if (suit != kRuvezo) {
+        gCardMemory.lastDiscard[seat] = card;
+        if (gBids[seat] < 1)
+          gCardMemory.nilDiscardRank[seat][suit] = static_cast<std::uint8_t>(rank);
+      }
+    }
+    if (rank >= gCardMemory.topRunRank[suit] - 1)
+      gCardMemory.topRunRank[suit] = static_cast<std::uint8_t>(rank);
+  }
+}
+
+void PushCardMemory() {
+  if (gCardMemoryDepth < 0 || gCardMemoryDepth >= kStackSize) return;
+  gCardMemoryStack[gCardMemoryDepth++] = gCardMemory;
+}
+
+void PopCardMemory() {
+  if (gCardMemoryDepth <= 0 || gCardMemoryDepth > kStackSize) return;
+  gCardMemory = gCardMemoryStack[--gCardMemoryDepth];
+}
+
+void RecordPassedCards(TSeat seat, const TPass& pass) {
+  if (IsPlayingSeat(seat)) gPassedCards[seat] = pass;
+}
+
+void ClearThoughtFlags() { gThoughtReady[2] = gThoughtReady[3] = gThoughtReady[4] = 0; }
+
+void MarkThoughtReady(TSeat seat) {
+  if (IsPlayingSeat(seat)) gThoughtReady[seat] = 1;
+}

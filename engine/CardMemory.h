@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// What the computer players remember of the current hand, and the cards each seat passed.
+// The game flow resets it at the deal, updates it after each trick and pushes and pops it with
+// its undo of a trick; card play and the thought texts read it.
+#pragma once
+
+#include "engine/Cards.h"
+
+void ResetCardMemory();
+// Records a completed trick led by leader. The winner is accepted for the callers' convenience
+// and not used.
+void UpdateCardMemory(const TTrick& trick, TSeat leader, TSeat winner);
+// One push per completed trick, one pop per trick taken back. A push beyond the stack or a pop
+// of an empty stack does nothing.
+void PushCardMemory();
+void PopCardMemory();
+void RecordPassedCards(TSeat seat, const TPass& pass);
+void ClearThoughtFlags();
+void MarkThoughtReady(TSeat seat);
