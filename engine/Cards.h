@@ -29,12 +29,10 @@ using TSeat = std::uint8_t;
 
 // 1..13 tricks, 0 nil, -1 blind nil, -2 not yet bid, -3 blind nil declined.
 using TBid = std::int16_t;
-enum : TBid {
-  kBidBlindNil = -1,
-  kBidNil = 0,
-  kBidNone = -2,
-  kBidBlindNilDeclined = -3,
-};
+inline constexpr TBid kBidBlindNil = -1;
+inline constexpr TBid kBidNil = 0;
+inline constexpr TBid kBidNone = -2;  // not yet bid
+inline constexpr TBid kBidBlindNilDeclined = -3;
 
 using THand = std::array<TCard, 13>;  // sorted ascending; a played card becomes kNoCard in place
 using TTrick = std::array<TCard, 5>;  // [seat]; [0] never holds a card

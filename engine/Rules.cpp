@@ -1,0 +1,312 @@
+// SPDX-License-Identifier: MIT
+// Rules of play.
+#include "engine/Rules.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/Tables.h"
+#include "engine/Utilities.h"
+
+namespace {
+
+bool IsCard(TCard c) { return c >= 0 && c <= 51; }
+
+template <typename Range>
+bool AllValues(const Range& cards) {
+  return std::all_of(cards.begin(), cards.end(), IsCardValue);
+}
+
+const TTrick& CurrentTrick() { return gTricks[std::clamp<int>(gTrickNumber, 0, 13)]; }
+
+bool LeadsTwoOfClubs(const THand& hand) {
+  const std::uint8_t style = gGameRules.leadStyle;
+  // When the rules changed mid-hand and the leader lacks the Two, the plain lead rules apply,
+  // so a player is never left without a legal card.
+  return gTrickNumber == 0 && (style == kLeadTwoOfClubs || style == kLeadTwoOfClubsLow) &&
+         HasCard(hand, kTwoOfClubs);
+}
+
+bool FollowsLowestClub() { return gTrickNumber == 0 && gGameRules.leadStyle == kLeadTwoOfClubsLow; }
+
+bool IsLeading() { return gCurrentPlayer == gTrickLeader; }
+
+int LedSuit() { return CardSuit(TrickCard(CurrentTrick(), gTrickLeader)); }
+
+bool OnlySpades(const THand& hand) {
+  return std::all_of(hand.begin(), hand.end(), [](TCard c) { return !IsCard(c) || IsSpade(c); });
+}
+
+}  // namespace
+
+// --- Hands --------------------------------------------------------------------------------------
+
+void ClearHand(THand& hand) { hand.fill(kNoCard); }
+
+void CopyHand(const THand& src, THand& dst) {
+  if (HandIsValid(src)) dst = src;
+}
+
+bool HandIsValid(const THand& hand) { return AllValues(hand); }
+
+bool HandIsEmpty(const THand& hand) {
+  return !HandIsValid(hand) ||
+         std::all_of(hand.begin(), hand.end(), [](TCard c) { return c == kNoCard; });
+}
+
+int CountCards(const THand& hand) {
+  if (!HandIsValid(hand)) return 0;
+  return static_cast<int>(std::count_if(hand.begin(), hand.end(), IsCard));
+}
+
+int CountSuit(const THand& hand, int suit) {
+  if (!HandIsValid(hand)) return 0;
+  return static_cast<int>(std::count_if(hand.begin(), hand.end(),
+                                        [&](TCard c) { return IsCard(c) && CardSuit(c) == suit; }));
+}
+
+int CountInRange(const THand& hand, int lo, int hi) {
+  if (!HandIsValid(hand)) return 0;
+  return static_cast<int>(std::count_if(hand.begin(), hand.end(),
+                                        [&](TCard c) { return IsCard(c) && c >= lo && c <= hi; }));
+}
+
+int CountRank(const THand& hand, int rank) {
+  if (!HandIsValid(hand)) return 0;
+  return static_cast<int>(std::count_if(hand.begin(), hand.end(),
+                                        [&](TCard c) { return IsCard(c) && CardRank(c) == rank; }));
+}
+
+bool HasCard(const THand& hand, TCard card) {
+  if (!IsCard(card) || !HandIsValid(hand)) return false;
+  return std::find(hand.begin(), hand.end(), card) != hand.end();
+}
+
+int FindCard(const THand& hand, TCard card) {
+  if (!IsCardValue(card) || !HandIsValid(hand)) return 13;
+  return static_cast<int>(std::find(hand.begin(), hand.end(), card) - hand.begin());
+}
+
+int FirstCardOfSuit(const THand& hand, int suit) {
+  if (!HandIsValid(hand)) return -1;
+  for (int slot = 0; slot < 13; ++slot)
+    if (IsCard(hand[slot]) && CardSuit(hand[slot]) == suit) return slot;
+  return -1;
+}
+
+int NextCardSlot(const THand& hand, int from) {
+  if (!HandIsValid(hand)) return 13;
+  for (int slot = std::max(from, 0); slot < 13; ++slot)
+    if (IsCard(hand[slot])) return slot;
+  return 13;
+}
+
+int LastCardSlot(const THand& hand) {
+  if (!HandIsValid(hand)) return -1;
+  for (int slot = 12; slot >= 0; --slot)
+    if (IsCard(hand[slot])) return slot;
+  return -1;
+}
+
+void SortHand(THand& hand) {
+  if (!HandIsValid(hand)) return;
+  bool exchanged = true;
+  while (exchanged) {
+    exchanged = false;
+    for (int slot = 0; slot < 12; ++slot) {
+      if (hand[slot] > hand[slot + 1]) {
+        std::swap(hand[slot], hand[slot + 1]);
+        exchanged = true;
+      }
+    }
+  }
+}
+
+// --- Tricks -------------------------------------------------------------------------------------
+
+void ClearTrick(TTrick& trick) { trick.fill(kNoCard); }
+void CopyTrick(const TTrick& src, TTrick& dst) { dst = src; }
+
+TCard TrickCard(const TTrick& trick, int seat) {
+  return (seat >= 0 && seat <= 4) ? trick[seat] : kNoCard;
+}
+
+int CardsInTrick(const TTrick& trick) {
+  return static_cast<int>(std::count_if(trick.begin() + 1, trick.end(), IsCard));
+}
+
+int EmptyTrickSlots(const TTrick& trick) {
+  return static_cast<int>(std::count(trick.begin() + 1, trick.end(), kNoCard));
+}
+
+bool TrickComplete(const TTrick& trick) { return CardsInTrick(trick) == 4; }
+
+bool TrickHasCard(const TTrick& trick, TCard card) {
+  return IsCard(card) && std::find(trick.begin() + 1, trick.end(), card) != trick.end();
+}
+
+bool TrickHasSuit(const TTrick& trick, int suit) { return CountSuitInTrick(trick, suit) > 0; }
+
+int CountSuitInTrick(const TTrick& trick, int suit) {
+  return static_cast<int>(std::count_if(trick.begin() + 1, trick.end(),
+                                        [&](TCard c) { return IsCard(c) && CardSuit(c) == suit; }));
+}
+
+int HighestOfSuitInTrick(const TTrick& trick, int suit) {
+  int best = 0;
+  for (int seat = 1; seat <= 4; ++seat) {
+    const TCard c = trick[seat];
+    if (IsCard(c) && CardSuit(c) == suit && (best == 0 || c > trick[best])) best = seat;
+  }
+  return best;
+}
+
+TSeat TrickWinner(const TTrick& trick, TSeat leader) {
+  if (leader < 1 || leader > 4) leader = 1;
+  int suit = CardSuit(trick[leader]);
+  int best = leader;
+  for (int seat = 1; seat <= 4; ++seat) {
+    if (IsCard(trick[seat]) && IsSpade(trick[seat])) {
+      suit = gTrumpSuit;
+      best = seat;
+      break;
+    }
+  }
+  for (int seat = 1; seat <= 4; ++seat) {
+    const TCard c = trick[seat];
+    if (IsCard(c) && CardSuit(c) == suit && c > trick[best]) best = seat;
+  }
+  return static_cast<TSeat>(best);
+}
+
+TCard WinningCard(const TTrick& trick, TSeat leader) { return trick[TrickWinner(trick, leader)]; }
+
+bool CardAlreadyPlayed(TCard card) {
+  if (!IsCard(card)) return false;
+  const int last = std::clamp<int>(gTrickNumber, 0, 13);
+  for (int t = 0; t <= last; ++t)
+    if (TrickHasCard(gTricks[t], card)) return true;
+  return false;
+}
+
+// --- Passes and the deck ------------------------------------------------------------------------
+
+void ClearPass(TPass& pass) { pass.fill(kNoCard); }
+void CopyPass(const TPass& src, TPass& dst) { dst = src; }
+
+int CountPass(const TPass& pass) {
+  return static_cast<int>(std::count_if(pass.begin(), pass.end(), IsCard));
+}
+
+bool PassHasCard(const TPass& pass, TCard card) {
+  return IsCard(card) && std::find(pass.begin(), pass.end(), card) != pass.end();
+}
+
+void AddPassedCards(THand& hand, const TPass& pass) {
+  if (!HandIsValid(hand)) return;
+  int slot = 0;
+  for (const TCard c : pass) {
+    if (!IsCard(c)) continue;
+    while (slot < 13 && hand[slot] != kNoCard) ++slot;
+    if (slot == 13) break;
+    hand[slot++] = c;
+  }
+  SortHand(hand);
+}
+
+void RemovePassedCards(THand& hand, const TPass& pass) {
+  if (!HandIsValid(hand)) return;
+  for (TCard& c : hand)
+    if (PassHasCard(pass, c)) c = kNoCard;
+}
+
+void PassCounts(std::int16_t& team13, std::int16_t& team24) {
+  auto count = [](TSeat a, TSeat b) -> std::int16_t {
+    if (gBids[a] == kBidBlindNil || gBids[b] == kBidBlindNil)
+      return static_cast<std::int16_t>(gGameRules.passCountBlindNil);
+    if (gBids[a] == kBidNil || gBids[b] == kBidNil)
+      return static_cast<std::int16_t>(gGameRules.passCountNil);
+    return 0;
+  };
+  team13 = count(1, 3);
+  team24 = count(2, 4);
+}
+
+void ClearDeck(TDeck deck) { std::fill(deck.begin(), deck.end(), kNoCard); }
+
+bool DeckIsValid(std::span<const TCard, 52> deck) { return AllValues(deck); }
+
+void ShuffleDeck(TDeck deck) {
+  for (int i = 0; i < 52; ++i) deck[i] = static_cast<TCard>(i);
+  for (int n = 0; n < 1000; ++n) {
+    const int a = RandomValue() % 52;
+    int b;
+    do b = RandomValue() % 52;
+    while (b == a);
+    std::swap(deck[a], deck[b]);
+  }
+}
+
+void DealDeck(std::span<const TCard, 52> deck, THand& hand1, THand& hand2, THand& hand3,
+              THand& hand4) {
+  if (!DeckIsValid(deck)) return;
+  THand* hands[4] = {&hand1, &hand2, &hand3, &hand4};
+  for (int i = 0; i < 13; ++i)
+    for (int k = 0; k < 4; ++k) (*hands[k])[i] = deck[4 * i + k];
+  for (THand* hand : hands) SortHand(*hand);
+}
+
+// --- Legality -----------------------------------------------------------------------------------
+
+bool IsLegalPlay(const THand& hand, int slot) {
+  if (slot < 0 || slot > 12 || !HandIsValid(hand)) return false;
+  const TCard card = hand[slot];
+  if (!IsCard(card)) return false;
+  if (IsLeading()) {
+    if (LeadsTwoOfClubs(hand)) return card == kTwoOfClubs;
+    return !IsSpade(card) || SpadesBroken() || OnlySpades(hand);
+  }
+  if (FollowsLowestClub()) {
+    const int firstClub = FirstCardOfSuit(hand, kClubs);
+    return firstClub < 0 || slot == firstClub;
+  }
+  const int led = LedSuit();
+  return CardSuit(card) == led || FirstCardOfSuit(hand, led) < 0;
+}
+
+void GetPlayableCards(const THand& hand, THand& out) {
+  ClearHand(out);
+  if (!HandIsValid(hand)) return;
+  if (IsLeading() && LeadsTwoOfClubs(hand)) {
+    out[FindCard(hand, kTwoOfClubs)] = kTwoOfClubs;
+    return;
+  }
+  auto keep = [&](auto&& test) {
+    for (int slot = 0; slot < 13; ++slot)
+      if (IsCard(hand[slot]) && test(slot, hand[slot])) out[slot] = hand[slot];
+  };
+  if (IsLeading()) {
+    keep([](int, TCard c) { return SpadesBroken() || !IsSpade(c); });
+  } else if (FollowsLowestClub()) {
+    const int firstClub = FirstCardOfSuit(hand, kClubs);
+    keep([&](int slot, TCard) { return slot == firstClub; });
+  } else {
+    const int led = LedSuit();
+    keep([&](int, TCard c) { return CardSuit(c) == led; });
+  }
+  if (HandIsEmpty(out)) out = hand;
+}
+
+// --- Partnership sums ---------------------------------------------------------------------------
+
+namespace {
+template <typename T>
+std::int16_t OpponentSum(TSeat seat, const T (&table)[5]) {
+  if (seat == 1 || seat == 3) return static_cast<std::int16_t>(table[2] + table[4]);
+  if (seat == 2 || seat == 4) return static_cast<std::int16_t>(table[1] + table[3]);
+  return 0;
+}
+}  // namespace
+
+std::int16_t OpponentTricks(TSeat seat) { return OpponentSum(seat, gTricksTaken); }
+std::int16_t OpponentBids(TSeat seat) { return OpponentSum(seat, gBids); }
