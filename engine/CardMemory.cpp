@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "engine/Bidding.h"
 #include "engine/Tables.h"
 
 namespace {
@@ -62,3 +63,19 @@ void ClearThoughtFlags() { gThoughtReady[2] = gThoughtReady[3] = gThoughtReady[4
 void MarkThoughtReady(TSeat seat) {
   if (IsPlayingSeat(seat)) gThoughtReady[seat] = 1;
 }
+
+namespace {
+
+TBid BidForSeat(TSeat seat, TSeat firstOpponent, TSeat secondOpponent) {
+  const int team = TeamOf(seat);
+  return ComputerBid(gHands[seat], gSeatLevels.skill[seat], gSeatLevels.style[seat],
+                     gBids[PartnerOf(seat)], gBids[firstOpponent], gBids[secondOpponent],
+                     gTeamScores[team], gTeamScores[1 - team]);
+}
+
+}  // namespace
+
+TBid ComputerBidPlayer1() { return BidForSeat(1, 2, 4); }
+TBid ComputerBidPlayer2() { return BidForSeat(2, 1, 3); }
+TBid ComputerBidPlayer3() { return BidForSeat(3, 2, 4); }
+TBid ComputerBidPlayer4() { return BidForSeat(4, 1, 3); }

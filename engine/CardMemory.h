@@ -17,3 +17,10 @@ void PopCardMemory();
 void RecordPassedCards(TSeat seat, const TPass& pass);
 void ClearThoughtFlags();
 void MarkThoughtReady(TSeat seat);
+
+// Computer bids for each seat, from its hand and levels, the bids made so far and the totals.
+// Always 0 (nil) or 1..13, never blind nil. Seat 1's serves the local player's bid hint.
+TBid ComputerBidPlayer1();
+TBid ComputerBidPlayer2();
+TBid ComputerBidPlayer3();
+TBid ComputerBidPlayer4();
