@@ -1,0 +1,480 @@
+// SPDX-License-Identifier: MIT
+// Strategy codes and the card judgements of computer card play.
+#include "engine/Strategies.h"
+
+#include "engine/Rules.h"
+#include "engine/Scoring.h"
+#include "engine/Tables.h"
+#include "engine/Utilities.h"
+
+namespace {
+
+constexpr int kNone = -1;
+
+// gTrickNumber is 13 right after the last trick; record 13 is always empty.
+int CompletedTricks() {
+  const int t = gTrickNumber;
+  return t < 0 ? 0 : (t > 13 ? 13 : t);
+}
+
+const TTrick& CurrentTrick() { return gTricks[CompletedTricks()]; }
+
+bool IsSeat(int seat) { return seat >= 1 && seat <= 4; }
+
+// Lowest, highest and number of cards of each suit, found by card value so that the answer never
+// depends on the hand being sorted.
+struct SuitSurvey {
+  int low[4] = {kNone, kNone, kNone, kNone};
+  int high[4] = {kNone, kNone, kNone, kNone};
+  int count[4] = {0, 0, 0, 0};
+};
+
+SuitSurvey Survey(const THand& hand) {
+  SuitSurvey s;
+  for (int slot = 0; slot < 13; ++slot) {
+    const TCard c = hand[slot];
+    const int suit = CardSuit(c);
+    if (suit < 0) continue;
+    ++s.count[suit];
+    if (s.low[suit] == kNone || c < hand[s.low[suit]]) s.low[suit] = slot;
+    if (s.high[suit] == kNone || c > hand[s.high[suit]]) s.high[suit] = slot;
+  }
+  return s;
+}
+
+// The trick's highest card of the suit, kNoCard when it holds none.
+TCard HighestInTrick(const TTrick& trick, int suit) {
+  TCard best = kNoCard;
+  for (int seat = 1; seat <= 4; ++seat) {
+    const TCard c = trick[seat];
+    if (CardSuit(c) == suit && c > best) best = c;
+  }
+  return best;
+}
+
+int LeadSuit(const TTrick& trick) {
+  return IsSeat(gTrickLeader) ? CardSuit(trick[gTrickLeader]) : kNone;
+}
+
+// What a player of this skill still knows of a card in completed trick t.
+bool Remembered(int skill, int rank, int trick, int completed) {
+  if (skill >= 4) return true;
+  if (skill == 3) return rank >= 11 || trick >= completed - 2;
+  return rank == 12;
+}
+
+// Higher cards of the suit found in the remembered completed tricks.
+int RememberedHigher(TCard card, int suit, std::uint8_t skill) {
+  const int completed = CompletedTricks();
+  int found = 0;
+  for (int t = 0; t < completed; ++t) {
+    for (int seat = 1; seat <= 4; ++seat) {
+      const TCard c = gTricks[t][seat];
+      if (c > card && CardSuit(c) == suit && Remembered(skill, CardRank(c), t, completed)) ++found;
+    }
+  }
+  return found;
+}
+
+bool HoldsCard(const THand& hand, TCard card) {
+  for (const TCard c : hand)
+    if (c == card) return true;
+  return false;
+}
+
+int RankAt(const THand& hand, int slot) { return CardRank(hand[slot]); }
+
+// Tie orders of codes 5 and 23 (k = 1..4) and of codes 6 and 24 (k = 1..3).
+constexpr int kAnySuitOrder[4][4] = {{0, 1, 2, 3}, {3, 1, 2, 0}, {2, 3, 0, 1}, {1, 3, 0, 2}};
+constexpr int kSideSuitOrder[3][3] = {{2, 3, 1}, {3, 1, 2}, {1, 2, 3}};
+
+// The suit whose highest (or lowest) card wins the comparison; the later suit in the order wins
+// a tie. kNone when no compared suit has a card.
+int TieSuit(const SuitSurvey& s, const THand& legal, const int* order, int n, bool highest) {
+  int bestSuit = kNone;
+  int bestRank = 0;
+  for (int i = 0; i < n; ++i) {
+    const int suit = order[i];
+    const int slot = highest ? s.high[suit] : s.low[suit];
+    const int rank = slot == kNone ? (highest ? -1 : 13) : RankAt(legal, slot);
+    const bool bestIsBetter = highest ? bestRank > rank : bestRank < rank;
+    if (bestSuit == kNone || !bestIsBetter) {
+      bestSuit = suit;
+      bestRank = rank;
+    }
+  }
+  if (bestSuit == kNone || s.count[bestSuit] == 0) return kNone;
+  return bestSuit;
+}
+
+int BossOfSuit(const SuitSurvey& s, const THand& legal, int suit, TSeat seat, std::uint8_t skill) {
+  const int slot = s.high[suit];
+  return slot != kNone && CardIsBoss(seat, legal[slot], skill) ? slot : kNone;
+}
+
+int ProtectInSuit(const SuitSurvey& s, const THand& legal, int suit, TSeat seat) {
+  if (s.count[suit] == 0) return kNone;
+  const TSeat partner = PartnerOf(seat);
+  const int r = gCardMemory.nilDiscardRank[partner][suit];
+  int best = kNone;
+  for (int slot = 0; slot < 13; ++slot) {
+    const TCard c = legal[slot];
+    if (CardSuit(c) != suit || CardRank(c) < r - 1) continue;
+    if (best == kNone || c < legal[best]) best = slot;
+  }
+  return best;
+}
+
+// A low side card worth throwing away: no sure winner, few honours in its suit, low, from a short
+// suit, never in a suit the partner has shown out of.
+int WeakNonSpade(const SuitSurvey& s, const THand& legal, TSeat seat, std::uint8_t skill,
+                 TPlayStrategy& used) {
+  std::int16_t places[3] = {static_cast<std::int16_t>(s.low[1]),
+                            static_cast<std::int16_t>(s.low[2]),
+                            static_cast<std::int16_t>(s.low[3])};
+  if (places[0] == kNone && places[1] == kNone && places[2] == kNone) {
+    if (s.low[0] == kNone) return kNone;
+    used = kStrategyLowestSpade;
+    return s.low[0];
+  }
+  const TSeat partner = PartnerOf(seat);
+  const std::int16_t original[3] = {places[0], places[1], places[2]};
+  bool any = false;
+  for (int i = 0; i < 3; ++i) {
+    if (places[i] == kNone) continue;
+    if (VoidInSuit(partner, i + 1) || CardIsBoss(seat, legal[places[i]], skill))
+      places[i] = kNone;
+    else
+      any = true;
+  }
+  if (!any)
+    for (int i = 0; i < 3; ++i) places[i] = original[i];
+
+  int honours[3] = {0, 0, 0};
+  for (int slot = 0; slot < 13; ++slot) {
+    const int suit = CardSuit(legal[slot]);
+    if (suit >= 1 && CardRank(legal[slot]) >= 8) ++honours[suit - 1];
+  }
+  int fewest = 99;
+  for (int i = 0; i < 3; ++i)
+    if (places[i] != kNone && honours[i] < fewest) fewest = honours[i];
+  for (int i = 0; i < 3; ++i)
+    if (places[i] != kNone && honours[i] > fewest) places[i] = kNone;
+
+  bool someLow = false;
+  for (int i = 0; i < 3; ++i)
+    if (places[i] != kNone && RankAt(legal, places[i]) <= 7) someLow = true;
+  if (someLow)
+    for (int i = 0; i < 3; ++i)
+      if (places[i] != kNone && RankAt(legal, places[i]) > 7) places[i] = kNone;
+
+  int shortest = 99;
+  for (int i = 0; i < 3; ++i)
+    if (places[i] != kNone && s.count[i + 1] < shortest) shortest = s.count[i + 1];
+  for (int i = 0; i < 3; ++i)
+    if (places[i] != kNone && s.count[i + 1] > shortest) places[i] = kNone;
+
+  ShuffleShorts(places, 3);
+  for (const std::int16_t slot : places) {
+    if (slot == kNone) continue;
+    used = static_cast<TPlayStrategy>(kStrategyLowestSpade + CardSuit(legal[slot]));
+    return slot;
+  }
+  return kNone;
+}
+
+}  // namespace
+
+int PickCardForStrategy(TSeat seat, const THand& legal, TPlayStrategy code, std::uint8_t skill,
+                        TPlayStrategy* usedCode) {
+  const SuitSurvey s = Survey(legal);
+  const TTrick& trick = CurrentTrick();
+  int slot = kNone;
+  TPlayStrategy used = code;
+
+  switch (code) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+      slot = s.high[code - 1];
+      break;
+    case kStrategyHighestAny:
+    case kStrategyHighestNonSpade: {
+      const bool any = code == kStrategyHighestAny;
+      const int k = any ? RandomRange(1, 4) : RandomRange(1, 3);
+      const int suit = any ? TieSuit(s, legal, kAnySuitOrder[k - 1], 4, true)
+                           : TieSuit(s, legal, kSideSuitOrder[k - 1], 3, true);
+      if (suit != kNone) {
+        slot = s.high[suit];
+        used = static_cast<TPlayStrategy>(kStrategyHighestSpade + suit);
+      }
+      break;
+    }
+    case kStrategyHighestLead: {
+      const int lead = LeadSuit(trick);
+      if (lead != kNone) {
+        slot = s.high[lead];
+        used = static_cast<TPlayStrategy>(kStrategyHighestSpade + lead);
+      }
+      break;
+    }
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case kStrategyBeatLead: {
+      const int suit = code == kStrategyBeatLead ? LeadSuit(trick) : code - kStrategyBeatSpade;
+      if (suit == kNone) break;
+      const TCard top = HighestInTrick(trick, suit);
+      for (int i = 0; i < 13; ++i) {
+        const TCard c = legal[i];
+        if (CardSuit(c) == suit && c > top && (slot == kNone || c < legal[slot])) slot = i;
+      }
+      used = static_cast<TPlayStrategy>(kStrategyBeatSpade + suit);
+      break;
+    }
+    case kStrategyMiddleSpade: {
+      if (s.count[0] == 0) break;
+      int n = s.count[0] / 2;
+      n = n < 1 ? 1 : (n > 4 ? 4 : n);
+      // The n-th lowest spade: the one with exactly n - 1 lower spades.
+      for (int i = 0; i < 13 && slot == kNone; ++i) {
+        if (CardSuit(legal[i]) != 0) continue;
+        int lower = 0;
+        for (int j = 0; j < 13; ++j)
+          if (CardSuit(legal[j]) == 0 && legal[j] < legal[i]) ++lower;
+        if (lower == n - 1) slot = i;
+      }
+      break;
+    }
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+      slot = s.low[code - kStrategyLowestSpade];
+      break;
+    case kStrategyLowestAny:
+    case kStrategyLowestNonSpade: {
+      const bool any = code == kStrategyLowestAny;
+      const int k = any ? RandomRange(1, 4) : RandomRange(1, 3);
+      int suit = any ? TieSuit(s, legal, kAnySuitOrder[k - 1], 4, false)
+                     : TieSuit(s, legal, kSideSuitOrder[k - 1], 3, false);
+      if (suit == kNone && !any && s.count[0] > 0) suit = 0;
+      if (suit != kNone) {
+        slot = s.low[suit];
+        used = static_cast<TPlayStrategy>(kStrategyLowestSpade + suit);
+      }
+      break;
+    }
+    case kStrategyLowestLead: {
+      const int lead = LeadSuit(trick);
+      if (lead != kNone) {
+        slot = s.low[lead];
+        used = static_cast<TPlayStrategy>(kStrategyLowestSpade + lead);
+      }
+      break;
+    }
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+      slot = BossOfSuit(s, legal, code - kStrategyBossSpade, seat, skill);
+      used = static_cast<TPlayStrategy>(code - kStrategyBossSpade + kStrategyHighestSpade);
+      break;
+    case kStrategyBossAny: {
+      const int first = RandomRange(1, 4) - 1;
+      for (int i = 0; i < 4 && slot == kNone; ++i) {
+        const int suit = (first + i) % 4;
+        slot = BossOfSuit(s, legal, suit, seat, skill);
+        if (slot != kNone) used = static_cast<TPlayStrategy>(kStrategyBossSpade + suit);
+      }
+      break;
+    }
+    case 37:
+    case 38:
+    case 39:
+      slot = ProtectInSuit(s, legal, code - kStrategyProtectHeart + 1, seat);
+      break;
+    case kStrategyProtectAny: {
+      std::int16_t order[3] = {kStrategyProtectHeart, kStrategyProtectClub,
+                               kStrategyProtectDiamond};
+      ShuffleShorts(order, 3);
+      for (int i = 0; i < 3 && slot == kNone; ++i) {
+        slot = ProtectInSuit(s, legal, order[i] - kStrategyProtectHeart + 1, seat);
+        if (slot != kNone) used = static_cast<TPlayStrategy>(order[i]);
+      }
+      break;
+    }
+    case 41:
+    case 42:
+    case 43:
+    case 44:
+    case kStrategyLoseLead: {
+      const int suit = code == kStrategyLoseLead ? LeadSuit(trick) : code - kStrategyLoseSpade;
+      if (suit == kNone) break;
+      slot = HighestLosingCard(legal, trick, suit);
+      used = static_cast<TPlayStrategy>(kStrategyLoseSpade + suit);
+      break;
+    }
+    case kStrategyWeakNonSpade:
+      slot = WeakNonSpade(s, legal, seat, skill, used);
+      break;
+    default:
+      // Codes the play logic never asks for: the last legal card.
+      for (int i = 12; i >= 0 && slot == kNone; --i)
+        if (legal[i] != kNoCard) slot = i;
+      break;
+  }
+
+  if (slot == kNone) return kNone;
+  if (usedCode != nullptr) *usedCode = used;
+  return slot;
+}
+
+bool CardIsBoss(TSeat /*seat*/, TCard card, std::uint8_t skill) {
+  const int suit = CardSuit(card);
+  if (suit < 0) return false;
+  return 12 - CardRank(card) - RememberedHigher(card, suit, skill) <= 0;
+}
+
+bool PartnerCardIsBoss(const THand& hand, const TTrick& trick, TSeat seat, TSeat leader,
+                       std::uint8_t skill) {
+  const TSeat partner = PartnerOf(seat);
+  const TCard p = trick[partner];
+  if (p == kNoCard || !IsSeat(leader)) return false;
+  if (TrickWinner(trick, leader) != partner) return false;
+  const int suit = CardSuit(p);
+  int count = 12 - CardRank(p);
+  if (CardsInTrick(trick) == 1) return true;
+  for (const TCard c : hand)
+    if (c > p && CardSuit(c) == suit) --count;
+  count -= RememberedHigher(p, suit, skill);
+  return count <= 0;
+}
+
+bool CanBeatTrick(const THand& legal, const TTrick& trick, TSeat leader) {
+  const SuitSurvey s = Survey(legal);
+  const TCard topSpade = HighestInTrick(trick, 0);
+  if (topSpade != kNoCard) return s.high[0] != kNone && legal[s.high[0]] > topSpade;
+  const int lead = IsSeat(leader) ? CardSuit(trick[leader]) : kNone;
+  if (lead != kNone && s.high[lead] != kNone)
+    return legal[s.high[lead]] > HighestInTrick(trick, lead);
+  return s.count[0] > 0;
+}
+
+int HighestLosingCard(const THand& legal, const TTrick& trick, int suit) {
+  const TCard top = HighestInTrick(trick, suit);
+  const int limit = top == kNoCard ? 13 : CardRank(top);
+  int best = kNone;
+  for (int slot = 0; slot < 13; ++slot) {
+    const TCard c = legal[slot];
+    if (CardSuit(c) != suit || CardRank(c) >= limit) continue;
+    if (best == kNone || c > legal[best]) best = slot;
+  }
+  return best;
+}
+
+namespace {
+
+// The two opponents of a seat; false for a value that is no seat.
+bool Opponents(TSeat seat, TSeat& a, TSeat& b) {
+  if (seat == 1 || seat == 3) {
+    a = 2, b = 4;
+    return true;
+  }
+  if (seat == 2 || seat == 4) {
+    a = 1, b = 3;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool OpponentNilWinningTrick(TSeat seat) {
+  TSeat opp[2];
+  if (!Opponents(seat, opp[0], opp[1])) return false;
+  const TTrick& trick = CurrentTrick();
+  for (const TSeat o : opp) {
+    if (NilAlive(o) && trick[o] != kNoCard && IsSeat(gTrickLeader) &&
+        TrickWinner(trick, gTrickLeader) == o)
+      return true;
+  }
+  return false;
+}
+
+bool OpponentNilYetToPlay(TSeat seat) {
+  TSeat opp[2];
+  if (!Opponents(seat, opp[0], opp[1])) return false;
+  const TTrick& trick = CurrentTrick();
+  for (const TSeat o : opp)
+    if (NilAlive(o) && trick[o] == kNoCard) return true;
+  return false;
+}
+
+bool DiscardLooksHigh(TSeat seat, std::uint8_t style) {
+  if (!IsSeat(seat)) return false;
+  const TCard discard = gCardMemory.lastDiscard[seat];
+  if (discard == kNoCard) return true;
+  int threshold = 5;
+  if (style == 1)
+    threshold = Chance(80) ? 4 : 5;
+  else if (style == 2)
+    threshold = Chance(50) ? 4 : 5;
+  return CardRank(discard) >= threshold;
+}
+
+bool PassedLowerCardUnplayed(const TPass& pass, TCard card) {
+  const int suit = CardSuit(card);
+  if (suit < 0) return false;
+  for (const TCard c : pass)
+    if (CardSuit(c) == suit && c < card && !CardAlreadyPlayed(c)) return true;
+  return false;
+}
+
+bool PassedSideSuitCardUnplayed(const TPass& pass) {
+  for (const TCard c : pass)
+    if (CardSuit(c) >= 1 && !CardAlreadyPlayed(c)) return true;
+  return false;
+}
+
+bool AllHigherCardsAccounted(const THand& hand, TCard card) {
+  const int suit = CardSuit(card);
+  if (suit < 0) return false;
+  for (int rank = CardRank(card) + 1; rank <= 12; ++rank) {
+    const TCard c = MakeCard(rank, suit);
+    if (!HoldsCard(hand, c) && !CardAlreadyPlayed(c)) return false;
+  }
+  return true;
+}
+
+bool VoidInSuit(TSeat seat, int suit) {
+  return IsSeat(seat) && suit >= 0 && suit <= 3 && gCardMemory.isVoid[seat][suit] != 0;
+}
+
+bool VoidInSideSuits(TSeat seat) {
+  return VoidInSuit(seat, 1) && VoidInSuit(seat, 2) && VoidInSuit(seat, 3);
+}
+
+int RankOrMinusOne(const THand& hand, int slot) {
+  if (slot < 0 || slot > 12 || hand[slot] == kNoCard) return -1;
+  return CardRank(hand[slot]);
+}
+
+int RankOrThirteen(const THand& hand, int slot) {
+  if (slot < 0 || slot > 12 || hand[slot] == kNoCard) return 13;
+  return CardRank(hand[slot]);
+}
+
+void ShuffleShorts(std::int16_t* values, int n) {
+  if (values == nullptr || n < 2) return;  // one place has no second position to exchange with
+  for (int i = n * n * n; i > 0; --i) {
+    const int a = RandomValue() % n;
+    int b = RandomValue() % n;
+    while (b == a) b = RandomValue() % n;
+    const std::int16_t t = values[a];
+    values[a] = values[b];
+    values[b] = t;
+  }
+}
