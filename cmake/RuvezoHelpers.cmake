@@ -23,5 +23,52 @@ function(ruvezo_add_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
+# ruvezo_add_fuzz_target(NAME name SOURCES... LIBS libs... CORPUS dir)
+# SOURCES define LLVMFuzzerTestOneInput. Every test build gets the test executable
+# <name>_replay, which feeds each file of CORPUS through it; with RUVEZO_FUZZ (clang) the
+# libFuzzer binary <name> is built too, and tools/fuzz.sh runs it on a copy of CORPUS.
+function(ruvezo_add_fuzz_target)
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_NAME OR NOT F_SOURCES OR NOT F_CORPUS)
+    message(FATAL_ERROR "ruvezo_add_fuzz_target needs NAME, SOURCES and CORPUS")
+  endif()
+  get_filename_component(corpus ${F_CORPUS} ABSOLUTE)
+  if(BUILD_TESTING)
+    add_executable(${F_NAME}_replay ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tools/fuzz/ReplayCorpus.cpp)
+    target_link_libraries(${F_NAME}_replay PRIVATE ${F_LIBS} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${F_NAME}_replay PRIVATE RUVEZO_FUZZ_CORPUS="${corpus}")
+    set_target_properties(${F_NAME}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                                                      ${CMAKE_BINARY_DIR}/tests)
+    gtest_discover_tests(${F_NAME}_replay TEST_PREFIX "${F_NAME}." DISCOVERY_TIMEOUT 60
+                         DISCOVERY_MODE PRE_TEST)
+  endif()
+  if(RUVEZO_FUZZ)
+    add_executable(${F_NAME} ${F_SOURCES})
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    set_property(GLOBAL APPEND PROPERTY RUVEZO_FUZZ_TARGETS "${F_NAME}\t${corpus}")
+  endif()
+endfunction()
+
+if(RUVEZO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "RUVEZO_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  # Everything is instrumented, so the fuzzer sees coverage inside the libraries it drives.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  # tools/fuzz.sh reads this list: one line per target, its name and its corpus, tab-separated.
+  function(_ruvezo_write_fuzz_manifest)
+    get_property(targets GLOBAL PROPERTY RUVEZO_FUZZ_TARGETS)
+    list(JOIN targets "\n" text)
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${text}\n")
+  endfunction()
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _ruvezo_write_fuzz_manifest)
+endif()
+
+include(ResourceDll)
+
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xdg-runtime)
 file(CHMOD ${CMAKE_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
