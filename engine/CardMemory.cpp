@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "engine/Bidding.h"
+#include "engine/Passing.h"
+#include "engine/Rules.h"
 #include "engine/Tables.h"
 
 namespace {
@@ -79,3 +81,18 @@ TBid ComputerBidPlayer1() { return BidForSeat(1, 2, 4); }
 TBid ComputerBidPlayer2() { return BidForSeat(2, 1, 3); }
 TBid ComputerBidPlayer3() { return BidForSeat(3, 2, 4); }
 TBid ComputerBidPlayer4() { return BidForSeat(4, 1, 3); }
+
+namespace {
+
+void PassForSeat(TSeat seat, TPass& out, std::int16_t count) {
+  ClearPass(out);
+  ChooseCardsToPass(seat, gHands[seat], gSeatLevels.skill[seat], gBids[seat] > 0, out, count);
+  RemovePassedCards(gHands[seat], out);
+  RecordPassedCards(seat, out);
+}
+
+}  // namespace
+
+void ComputerPassPlayer2(TPass& out, std::int16_t count) { PassForSeat(2, out, count); }
+void ComputerPassPlayer3(TPass& out, std::int16_t count) { PassForSeat(3, out, count); }
+void ComputerPassPlayer4(TPass& out, std::int16_t count) { PassForSeat(4, out, count); }

@@ -24,3 +24,9 @@ TBid ComputerBidPlayer1();
 TBid ComputerBidPlayer2();
 TBid ComputerBidPlayer3();
 TBid ComputerBidPlayer4();
+
+// Computer passes for seats 2..4 (seat 1 always chooses its own): out receives count cards
+// (PassCounts), which leave the seat's hand and are recorded as its passed cards.
+void ComputerPassPlayer2(TPass& out, std::int16_t count);
+void ComputerPassPlayer3(TPass& out, std::int16_t count);
+void ComputerPassPlayer4(TPass& out, std::int16_t count);
