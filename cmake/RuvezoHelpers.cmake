@@ -69,6 +69,7 @@ if(RUVEZO_FUZZ)
 endif()
 
 include(ResourceDll)
+include(ProgramResources)
 
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xdg-runtime)
 file(CHMOD ${CMAKE_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
