@@ -435,22 +435,22 @@ bool TSettingsStore::Save(std::string* error) {
 
 bool TSettingsKey::Open(std::string_view key, bool create) {
   key_.clear();
-  if (create ? !store_.CreateKey(key) : !store_.KeyExists(key)) return false;
+  if (create ? !store_->CreateKey(key) : !store_->KeyExists(key)) return false;
   key_ = NormalKey(key);
   return true;
 }
 
 bool TSettingsKey::ValueExists(std::string_view name) const {
-  return IsOpen() && store_.Find(key_, name) != nullptr;
+  return IsOpen() && store_->Find(key_, name) != nullptr;
 }
 
 std::optional<TSettingKind> TSettingsKey::KindOf(std::string_view name) const {
-  if (const TSettingValue* v = IsOpen() ? store_.Find(key_, name) : nullptr) return v->kind;
+  if (const TSettingValue* v = IsOpen() ? store_->Find(key_, name) : nullptr) return v->kind;
   return std::nullopt;
 }
 
 bool TSettingsKey::ReadDword(std::string_view name, std::uint32_t& out) const {
-  const TSettingValue* v = IsOpen() ? store_.Find(key_, name) : nullptr;
+  const TSettingValue* v = IsOpen() ? store_->Find(key_, name) : nullptr;
   if (!v || v->kind != TSettingKind::Dword) return false;
   out = v->dword;
   return true;
@@ -471,14 +471,14 @@ bool TSettingsKey::ReadBool(std::string_view name, bool& out) const {
 }
 
 bool TSettingsKey::ReadString(std::string_view name, std::string& out) const {
-  const TSettingValue* v = IsOpen() ? store_.Find(key_, name) : nullptr;
+  const TSettingValue* v = IsOpen() ? store_->Find(key_, name) : nullptr;
   if (!v || v->kind != TSettingKind::String) return false;
   out = v->text;
   return true;
 }
 
 bool TSettingsKey::ReadBinary(std::string_view name, std::vector<std::uint8_t>& out) const {
-  const TSettingValue* v = IsOpen() ? store_.Find(key_, name) : nullptr;
+  const TSettingValue* v = IsOpen() ? store_->Find(key_, name) : nullptr;
   if (!v || v->kind != TSettingKind::Binary) return false;
   out = v->bytes;
   return true;
@@ -489,7 +489,7 @@ bool TSettingsKey::WriteDword(std::string_view name, std::uint32_t value) {
   v.name = std::string(name);
   v.kind = TSettingKind::Dword;
   v.dword = value;
-  return IsOpen() && store_.Put(key_, std::move(v));
+  return IsOpen() && store_->Put(key_, std::move(v));
 }
 
 bool TSettingsKey::WriteInteger(std::string_view name, std::int32_t value) {
@@ -505,7 +505,7 @@ bool TSettingsKey::WriteString(std::string_view name, std::string_view value) {
   v.name = std::string(name);
   v.kind = TSettingKind::String;
   v.text = std::string(value);
-  return IsOpen() && store_.Put(key_, std::move(v));
+  return IsOpen() && store_->Put(key_, std::move(v));
 }
 
 bool TSettingsKey::WriteBinary(std::string_view name, std::vector<std::uint8_t> value) {
@@ -513,16 +513,16 @@ bool TSettingsKey::WriteBinary(std::string_view name, std::vector<std::uint8_t> 
   v.name = std::string(name);
   v.kind = TSettingKind::Binary;
   v.bytes = std::move(value);
-  return IsOpen() && store_.Put(key_, std::move(v));
+  return IsOpen() && store_->Put(key_, std::move(v));
 }
 
 std::vector<std::string> TSettingsKey::ValueNames() const {
   std::vector<std::string> names;
-  if (const auto* values = IsOpen() ? store_.Values(key_) : nullptr)
+  if (const auto* values = IsOpen() ? store_->Values(key_) : nullptr)
     for (const TSettingValue& v : *values) names.push_back(v.name);
   return names;
 }
 
 bool TSettingsKey::DeleteValue(std::string_view name) {
-  return IsOpen() && store_.Erase(key_, name);
+  return IsOpen() && store_->Erase(key_, name);
 }

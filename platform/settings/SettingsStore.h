@@ -80,12 +80,12 @@ class TSettingsStore {
 // value names in stored order. Holds the key by name, so a deleted key simply reads as closed.
 class TSettingsKey {
  public:
-  explicit TSettingsKey(TSettingsStore& store) : store_(store) {}
+  explicit TSettingsKey(TSettingsStore& store) : store_(&store) {}
 
   // Without create, a missing key leaves the object closed and returns false.
   bool Open(std::string_view key, bool create);
   void Close() { key_.clear(); }
-  bool IsOpen() const { return !key_.empty() && store_.KeyExists(key_); }
+  bool IsOpen() const { return !key_.empty() && store_->KeyExists(key_); }
   const std::string& KeyName() const { return key_; }
 
   bool ValueExists(std::string_view name) const;
@@ -106,6 +106,6 @@ class TSettingsKey {
   bool DeleteValue(std::string_view name);
 
  private:
-  TSettingsStore& store_;
+  TSettingsStore* store_;
   std::string key_;
 };
