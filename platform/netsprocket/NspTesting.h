@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// Test-only controls of the networking library, for faults a test cannot make by other means
+// inside one process. The environment-variable hooks (trace, failing send, dropped connection,
+// short dead-peer time) are read by NSpInitialize:
+//   RUVEZO_NET_TRACE=1 or a file path  one line per frame on stderr or in that file
+//   RUVEZO_NET_FAIL_SEND=N             the Nth NSpMessage_Send of the process fails
+//   RUVEZO_NET_DROP_AFTER=N            every connection drops after receiving N frames
+//   RUVEZO_NET_DEAD_MS=N               a peer is dead after N ms of silence (10000 normally)
+#pragma once
+
+#include <cstddef>
+
+#include "platform/netsprocket/NetSprocket.h"
+
+// A frozen game neither reads, answers, pings nor times anything out, like a stopped process.
+void NSpTest_Freeze(NSpGameReference game, bool frozen);
+// Drops every connection of the game at once, without a leave or terminate frame, as if its
+// process had been killed; the reference stays valid until disposed.
+void NSpTest_Kill(NSpGameReference game);
+// Messages waiting in the game's inbound queue.
+std::size_t NSpTest_QueueLength(NSpGameReference game);

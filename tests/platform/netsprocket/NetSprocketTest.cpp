@@ -1,0 +1,567 @@
+// SPDX-License-Identifier: MIT
+// The networking library over both transports: a host and three joiners in one process, over
+// the in-process double and over loopback TCP.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "platform/netsprocket/NspTesting.h"
+#include "tests/platform/netsprocket/NetTestSupport.h"
+
+using namespace nsptest;
+using nsp::FrameKind;
+
+namespace {
+
+constexpr std::int32_t kChat = 300;
+constexpr std::int32_t kMarker = 999;
+
+struct Body {
+  NSpMessageHeader h;
+  std::uint32_t seq;
+};
+
+OSStatus SendSeq(Peer& from, NSpPlayerID to, std::int32_t what, std::uint32_t seq,
+                 NSpFlags flags = kNSpSendFlag_Registered) {
+  Body b;
+  NSpClearMessageHeader(&b.h);
+  b.h.what = what;
+  b.h.to = to;
+  b.h.messageLen = sizeof b;
+  b.seq = seq;
+  return NSpMessage_Send(from.ref, &b.h, flags);
+}
+
+class NetTest : public ::testing::TestWithParam<Transport> {
+ protected:
+  void SetUp() override { InitOnce(); }
+  void TearDown() override {
+    NSpInstallJoinRequestHandler(nullptr, nullptr);
+    for (Peer* p : {&host, &a, &b, &c}) p->Dispose();
+  }
+
+  // A host and three approved joiners (ids 2, 3, 4), every queue drained of the joins.
+  void FullTable() {
+    port = Host(GetParam(), &host);
+    ASSERT_NE(port, 0);
+    Peer* js[] = {&a, &b, &c};
+    const char* names[] = {"Ann", "Bob", "Cy"};
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(Join(GetParam(), port, js[i], names[i]), 0);
+      ASSERT_TRUE(PumpUntil({&host, js[i]}, [&] { return js[i]->Count(kNSpJoinApproved) == 1; }));
+    }
+    ASSERT_TRUE(PumpUntil(All(), [&] {
+      return host.Count(kNSpPlayerJoined) == 4 && c.Count(kNSpPlayerJoined) == 1;
+    }));
+    ASSERT_EQ(a.Id(), 2);
+    ASSERT_EQ(b.Id(), 3);
+    ASSERT_EQ(c.Id(), 4);
+  }
+  std::vector<Peer*> All() { return {&host, &a, &b, &c}; }
+  void ClearLogs() {
+    for (Peer* p : All()) p->log.clear();
+  }
+  // Waits until every peer has every other's marker and its own, so whatever was sent before
+  // the markers has arrived (each path through the host keeps its order).
+  bool Barrier() {
+    for (Peer* p : All()) {
+      SendSeq(*p, kNSpAllPlayers, kMarker, 0);
+      SendSeq(*p, p->Id(), kMarker, 0);
+    }
+    return PumpUntil(All(), [&] {
+      for (Peer* p : All())
+        if (p->Count(kMarker) != 4) return false;
+      return true;
+    });
+  }
+
+  InetPort port = 0;
+  Peer host, a, b, c;
+};
+
+TEST_P(NetTest, RegisteredMessagesArriveInOrderFromEverySender) {
+  FullTable();
+  ClearLogs();
+  constexpr std::uint32_t kEach = 200;
+  for (std::uint32_t i = 0; i < kEach; ++i)
+    for (Peer* p : All()) {
+      ASSERT_EQ(SendSeq(*p, kNSpAllPlayers, kChat, i), 0);
+    }
+  ASSERT_TRUE(PumpUntil(All(), [&] {
+    for (Peer* p : All())
+      if (p->Count(kChat) != int(3 * kEach)) return false;
+    return true;
+  }));
+  for (Peer* p : All()) {
+    std::map<NSpPlayerID, std::uint32_t> next;
+    for (const Msg& m : p->log) {
+      if (m.what != kChat) continue;
+      EXPECT_NE(m.from, p->Id());
+      EXPECT_EQ(m.Body32(28), next[m.from]++) << "from " << m.from;
+    }
+  }
+}
+
+TEST_P(NetTest, AddressingReachesExactlyTheAddressees) {
+  FullTable();
+  NSpGroupID g = 0;
+  ASSERT_EQ(NSpGroup_New(host.ref, &g), 0);
+  EXPECT_EQ(g, -2);
+  ASSERT_EQ(NSpGroup_AddPlayer(host.ref, g, 1), 0);
+  ASSERT_EQ(NSpGroup_AddPlayer(host.ref, g, 3), 0);
+  ASSERT_TRUE(PumpUntil(All(), [&] { return c.Count(kNSpPlayerAddedToGroup) == 2; }));
+  ClearLogs();
+
+  struct Case {
+    Peer* from;
+    NSpPlayerID to;
+    std::set<NSpPlayerID> receivers;
+  };
+  const Case cases[] = {
+      {&a, kNSpAllPlayers, {1, 3, 4}},
+      {&host, kNSpAllPlayers, {2, 3, 4}},
+      {&a, kNSpHostOnly, {1}},
+      {&a, 4, {4}},
+      {&host, 2, {2}},
+      {&a, 2, {2}},     // the sender's own id comes back through the host
+      {&b, g, {1, 3}},  // a member sending to its group receives it too
+      {&a, g, {1, 3}},
+      {&host, g, {1, 3}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    ASSERT_EQ(SendSeq(*cases[i].from, cases[i].to, kChat, std::uint32_t(i)), 0) << i;
+  }
+  ASSERT_TRUE(Barrier());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    std::set<NSpPlayerID> got;
+    for (Peer* p : All())
+      for (const Msg& m : p->log)
+        if (m.what == kChat && m.Body32(28) == i) {
+          got.insert(p->Id());
+          EXPECT_EQ(m.from, cases[i].from->Id());
+          EXPECT_EQ(m.to, cases[i].to);
+        }
+    EXPECT_EQ(got, cases[i].receivers);
+  }
+}
+
+TEST_P(NetTest, SendChecksAddresseeAndLength) {
+  FullTable();
+  Body m;
+  NSpClearMessageHeader(&m.h);
+  m.h.what = kChat;
+  m.h.messageLen = 27;
+  EXPECT_EQ(NSpMessage_Send(a.ref, &m.h, kNSpSendFlag_Registered), kNSpInvalidParameterErr);
+  m.h.messageLen = kNSpMaxMessageLength + 1;
+  EXPECT_EQ(NSpMessage_Send(a.ref, &m.h, kNSpSendFlag_Registered), kNSpInvalidParameterErr);
+  EXPECT_EQ(SendSeq(a, 9, kChat, 0), kNSpNoSuchPlayerErr);
+  EXPECT_EQ(SendSeq(a, -7, kChat, 0), kNSpInvalidGroupIDErr);
+  // A player who has left is no error: the message is dropped.
+  c.Dispose();
+  ASSERT_TRUE(PumpUntil(All(), [&] { return a.Count(kNSpPlayerLeft) == 1; }));
+  EXPECT_EQ(SendSeq(a, 4, kChat, 0), 0);
+}
+
+TEST_P(NetTest, SelfSendPutsACopyInTheSendersQueue) {
+  FullTable();
+  ClearLogs();
+  ASSERT_EQ(SendSeq(b, kNSpAllPlayers, kChat, 5, kNSpSendFlag_Registered | kNSpSendFlag_SelfSend),
+            0);
+  ASSERT_TRUE(Barrier());
+  for (Peer* p : All()) {
+    ASSERT_EQ(p->Count(kChat), 1) << p->Id();
+    EXPECT_EQ(p->Find(kChat)->from, 3);
+  }
+}
+
+TEST_P(NetTest, HostStampsFromWhateverTheSenderClaims) {
+  FullTable();
+  ClearLogs();
+  Body m;
+  NSpClearMessageHeader(&m.h);
+  m.h.what = kChat;
+  m.h.from = 77;
+  m.h.messageLen = sizeof m;
+  ASSERT_EQ(NSpMessage_Send(a.ref, &m.h, kNSpSendFlag_Registered), 0);
+
+  // A raw peer putting another player's id into the frame itself.
+  c.Dispose();  // make room
+  ASSERT_TRUE(PumpUntil({&host}, [&] { return host.Count(kNSpPlayerLeft) == 1; }));
+  auto raw = RawPeer::Connect(GetParam(), port);
+  ASSERT_TRUE(raw);
+  nsp::JoinFrame j;
+  j.name = "Raw";
+  raw->Write(nsp::EncodeJoin(j));
+  ASSERT_TRUE(PumpUntil({&host}, [&] { return raw->Got(FrameKind::kApproved); }));
+  std::uint32_t seq = 42;
+  nsp::UserFrame u;
+  u.what = kChat;
+  u.from = 2;
+  u.to = 3;
+  u.body = reinterpret_cast<const std::uint8_t*>(&seq);
+  u.bodySize = 4;
+  raw->Write(nsp::EncodeUser(u));
+  ASSERT_TRUE(PumpUntil({&host, &b}, [&] { return b.Count(kChat) == 2; }));
+  std::vector<NSpPlayerID> froms;
+  for (const Msg& got : b.log)
+    if (got.what == kChat) froms.push_back(got.from);
+  EXPECT_EQ(froms, (std::vector<NSpPlayerID>{2, 5}));
+}
+
+TEST_P(NetTest, JoinHandlerApprovesAndDeniesWithItsReason) {
+  port = Host(GetParam(), &host, "secret");
+  ASSERT_NE(port, 0);
+  static std::vector<std::string> seen;
+  seen.clear();
+  NSpInstallJoinRequestHandler(
+      [](NSpGameReference, NSpJoinRequestMessage* m, void*, unsigned char* reason) {
+        seen.push_back(FromPascal(m->name) + "/" + FromPascal(m->password) + "/" +
+                       std::to_string(m->customDataLen));
+        if (FromPascal(m->name) == "Ann") return true;
+        const char text[] = "Go away";
+        reason[0] = sizeof text - 1;
+        std::memcpy(reason + 1, text, sizeof text - 1);
+        return false;
+      },
+      nullptr);
+  const std::uint8_t custom[16] = {'W', 'H', 'F', '!'};
+  ASSERT_EQ(Join(GetParam(), port, &a, "Ann", "pw", custom, sizeof custom), 0);
+  ASSERT_EQ(Join(GetParam(), port, &b, "Bob", "pw"), 0);
+  ASSERT_TRUE(PumpUntil({&host, &a, &b}, [&] {
+    return a.Count(kNSpPlayerJoined) == 1 && b.Count(kNSpJoinDenied) == 1;
+  }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Ann/pw/16", "Bob/pw/0"}));
+
+  // The joiner sees exactly "join approved", then "player joined" for itself.
+  ASSERT_GE(a.log.size(), 2u);
+  EXPECT_EQ(a.log[0].what, kNSpJoinApproved);
+  EXPECT_EQ(a.log[0].bytes.size(), 28u);
+  ASSERT_EQ(a.log[1].what, kNSpPlayerJoined);
+  const auto& joined = a.log[1].As<NSpPlayerJoinedMessage>();
+  EXPECT_EQ(joined.playerCount, 2u);
+  EXPECT_EQ(joined.id, 2);
+  EXPECT_EQ(joined.type, 7u);
+  EXPECT_EQ(FromPascal(joined.name), "Ann");
+  const auto& hostJoined = host.log.back().As<NSpPlayerJoinedMessage>();
+  EXPECT_EQ(hostJoined.id, 2);
+
+  const Msg* denied = b.Find(kNSpJoinDenied);
+  EXPECT_EQ(FromPascal(denied->As<NSpJoinDeniedMessage>().reason), "Go away");
+  EXPECT_EQ(b.Id(), 0);
+  EXPECT_EQ(SendSeq(b, kNSpAllPlayers, kChat, 0), kNSpSendFailedErr);
+  // The replica of the approved joiner holds both players.
+  NSpPlayerEnumerationPtr e = nullptr;
+  ASSERT_EQ(NSpPlayer_GetEnumeration(a.ref, &e), 0);
+  ASSERT_EQ(e->count, 2u);
+  EXPECT_EQ(FromPascal(e->playerInfo[0]->name), "Hostess");
+  EXPECT_EQ(e->playerInfo[1]->id, 2);
+  NSpPlayer_ReleaseEnumeration(a.ref, e);
+  ASSERT_TRUE(PumpUntil({&b}, [] { return true; }));
+  EXPECT_EQ(b.Count(kNSpGameTerminated), 0);
+}
+
+TEST_P(NetTest, WithoutAHandlerThePasswordDecides) {
+  port = Host(GetParam(), &host, "secret");
+  ASSERT_EQ(Join(GetParam(), port, &a, "Ann", "secret"), 0);
+  ASSERT_EQ(Join(GetParam(), port, &b, "Bob", "Secret"), 0);
+  ASSERT_TRUE(PumpUntil({&host, &a, &b}, [&] {
+    return a.Count(kNSpJoinApproved) == 1 && b.Count(kNSpJoinDenied) == 1;
+  }));
+  EXPECT_EQ(FromPascal(b.Find(kNSpJoinDenied)->As<NSpJoinDeniedMessage>().reason),
+            "Invalid Password");
+  NSpGameInfo info;
+  ASSERT_EQ(NSpGame_GetInfo(host.ref, &info), 0);
+  EXPECT_EQ(FromPascal(info.password), "secret");
+  EXPECT_EQ(FromPascal(info.name), "Table");
+  EXPECT_EQ(info.currentPlayers, 2u);
+}
+
+TEST_P(NetTest, AFifthJoinerIsRefusedAsTheGameIsFull) {
+  FullTable();
+  Peer fifth;
+  ASSERT_EQ(Join(GetParam(), port, &fifth, "Dee"), 0);
+  ASSERT_TRUE(PumpUntil({&host, &fifth}, [&] { return fifth.Count(kNSpJoinDenied) == 1; }));
+  EXPECT_EQ(FromPascal(fifth.Find(kNSpJoinDenied)->As<NSpJoinDeniedMessage>().reason),
+            "Game is Full");
+  EXPECT_EQ(host.Count(kNSpPlayerJoined), 4);
+  fifth.Dispose();
+}
+
+TEST_P(NetTest, UnreachableHostFailsTheJoinAtOnce) {
+  InitOnce();
+  Peer lone;
+  Peer probe;
+  InetPort free = Host(GetParam(), &probe);
+  probe.Dispose();  // the port is free again
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(Join(GetParam(), free, &lone, "Ann"), kNSpConnectFailedErr);
+  EXPECT_EQ(lone.ref, nullptr);
+}
+
+// Each way of losing a peer: every other game gets the system message exactly once.
+enum class Loss { kJoinerLeaves, kJoinerKilled, kJoinerFrozen, kHostKilled, kHostEnds };
+
+TEST_P(NetTest, EveryKindOfLossIsReportedOnce) {
+  for (Loss loss : {Loss::kJoinerLeaves, Loss::kJoinerKilled, Loss::kJoinerFrozen,
+                    Loss::kHostKilled, Loss::kHostEnds}) {
+    SCOPED_TRACE(int(loss));
+    FullTable();
+    ClearLogs();
+    bool hostGone = loss == Loss::kHostKilled || loss == Loss::kHostEnds;
+    // b sent something just before it went; it must reach the others before "player left".
+    if (!hostGone) {
+      ASSERT_EQ(SendSeq(b, kNSpAllPlayers, kChat, 1), 0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    switch (loss) {
+      case Loss::kJoinerLeaves:
+        b.Dispose();
+        break;
+      case Loss::kJoinerKilled:
+        NSpTest_Kill(b.ref);
+        break;
+      case Loss::kJoinerFrozen:
+        NSpTest_Freeze(b.ref, true);
+        break;
+      case Loss::kHostKilled:
+        NSpTest_Kill(host.ref);
+        break;
+      case Loss::kHostEnds:
+        host.Dispose();
+        break;
+    }
+    std::vector<Peer*> others =
+        hostGone ? std::vector<Peer*>{&a, &b, &c} : std::vector<Peer*>{&host, &a, &c};
+    ASSERT_TRUE(PumpUntil(others, [&] {
+      for (Peer* p : others)
+        if (p->Count(hostGone ? kNSpGameTerminated : kNSpPlayerLeft) == 0) return false;
+      return true;
+    }));
+    if (hostGone) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      for (Peer* p : others) {
+        p->Poll();
+        EXPECT_EQ(p->Count(kNSpGameTerminated), 1);
+        EXPECT_EQ(SendSeq(*p, kNSpAllPlayers, kChat, 2), kNSpSendFailedErr);
+      }
+    } else {
+      ASSERT_TRUE(PumpUntil(others, [&] {
+        SendSeq(host, kNSpAllPlayers, kMarker, 0);
+        return a.Count(kMarker) > 0 && c.Count(kMarker) > 0;
+      }));
+      for (Peer* p : others) {
+        EXPECT_EQ(p->Count(kNSpPlayerLeft), 1) << p->Id();
+        const Msg* left = p->Find(kNSpPlayerLeft);
+        EXPECT_EQ(left->As<NSpPlayerLeftMessage>().playerID, 3);
+        EXPECT_EQ(FromPascal(left->As<NSpPlayerLeftMessage>().playerName), "Bob");
+        EXPECT_EQ(left->As<NSpPlayerLeftMessage>().playerCount, 3u);
+        // Whatever b sent comes first.
+        bool chatFirst = false;
+        for (const Msg& m : p->log) {
+          if (m.what == kChat) chatFirst = true;
+          if (m.what == kNSpPlayerLeft) break;
+        }
+        EXPECT_TRUE(chatFirst);
+        NSpPlayerInfoPtr info = nullptr;
+        EXPECT_EQ(NSpPlayer_GetInfo(p->ref, 3, &info), kNSpNoSuchPlayerErr);
+      }
+    }
+    for (Peer* p : All()) p->Dispose();
+  }
+}
+
+std::vector<std::uint8_t> BadMagic() {
+  nsp::JoinFrame j;
+  j.magic = 1;
+  j.name = "Raw";
+  return nsp::EncodeJoin(j);
+}
+
+TEST_P(NetTest, AMalformedFrameClosesOnlyItsConnection) {
+  struct BadCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    bool afterJoin;
+  };
+  std::vector<std::uint8_t> shortUser = {0, 0, 0, 4, std::uint8_t(FrameKind::kUser), 1, 2, 3};
+  const BadCase cases[] = {
+      {"over-long", {0x00, 0x04, 0x00, 0x02, 4}, true},
+      {"zero length", {0, 0, 0, 0}, true},
+      {"unknown kind", {0, 0, 0, 1, 99}, true},
+      {"short user message", shortUser, true},
+      {"second join", nsp::EncodeJoin({}), true},
+      {"message before joining", nsp::EncodeUser({}), false},
+      {"bad magic", BadMagic(), false},
+  };
+  port = Host(GetParam(), &host);
+  ASSERT_EQ(Join(GetParam(), port, &a, "Ann"), 0);
+  ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return a.Count(kNSpJoinApproved) == 1; }));
+  for (const BadCase& bad : cases) {
+    SCOPED_TRACE(bad.name);
+    host.log.clear();
+    a.log.clear();
+    auto raw = RawPeer::Connect(GetParam(), port);
+    ASSERT_TRUE(raw);
+    if (bad.afterJoin) {
+      nsp::JoinFrame j;
+      j.name = "Raw";
+      raw->Write(nsp::EncodeJoin(j));
+      ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return a.Count(kNSpPlayerJoined) == 1; }));
+    }
+    raw->Write(bad.bytes);
+    ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return raw->Closed(); }));
+    if (bad.afterJoin) {
+      ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return a.Count(kNSpPlayerLeft) == 1; }));
+    }
+    // The rest of the game goes on.
+    ASSERT_EQ(SendSeq(a, kNSpHostOnly, kChat, 1), 0);
+    ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return host.Count(kChat) == 1; }));
+  }
+}
+
+TEST_P(NetTest, AFullQueueDropsTheNewestAndReportsOnce) {
+  FullTable();
+  ClearLogs();
+  constexpr std::uint32_t kSent = 1100;
+  for (std::uint32_t i = 0; i < kSent; ++i) {
+    ASSERT_EQ(SendSeq(host, 2, kChat, i), 0);
+  }
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  while (NSpTest_QueueLength(a.ref) < 1025 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  a.Poll();
+  ASSERT_EQ(a.log.size(), 1025u);
+  for (std::uint32_t i = 0; i < 1024; ++i) {
+    ASSERT_EQ(a.log[i].Body32(28), i);
+  }
+  ASSERT_EQ(a.log.back().what, kNSpError);
+  EXPECT_EQ(a.log.back().As<NSpErrorMessage>().error, kNSpFreeQExhaustedErr);
+  // With room again, messages flow.
+  ASSERT_EQ(SendSeq(host, 2, kChat, 7), 0);
+  ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Count(kChat) == 1025; }));
+}
+
+TEST_P(NetTest, MessagesHandedOutStayValidAfterDispose) {
+  FullTable();
+  ASSERT_EQ(SendSeq(host, 2, kChat, 31), 0);
+  ASSERT_EQ(SendSeq(host, 2, kChat, 32), 0);
+  NSpMessageHeader* first = nullptr;
+  NSpMessageHeader* second = nullptr;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!second && std::chrono::steady_clock::now() < end) {
+    NSpMessageHeader* m = NSpMessage_Get(a.ref);
+    if (m && m->what == kChat) {
+      (first ? second : first) = m;
+    } else if (m) {
+      NSpMessage_Release(a.ref, m);
+    }
+  }
+  ASSERT_TRUE(second);
+  NSpGameReference gone = a.ref;
+  a.Dispose();
+  EXPECT_EQ(reinterpret_cast<Body*>(first)->seq, 31u);
+  EXPECT_EQ(reinterpret_cast<Body*>(second)->seq, 32u);
+  NSpMessage_Release(gone, first);
+  NSpMessage_Release(gone, second);
+  EXPECT_EQ(NSpMessage_Get(gone), nullptr);
+  EXPECT_EQ(SendSeq(*&a, 0, kChat, 0), kNSpInvalidGameRefErr);
+}
+
+TEST_P(NetTest, JoinersChangeOnlyTheirOwnMemberships) {
+  FullTable();
+  NSpGroupID room = 0;
+  ASSERT_EQ(NSpGroup_New(host.ref, &room), 0);
+  ASSERT_TRUE(PumpUntil(All(), [] { return true; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ClearLogs();
+  ASSERT_EQ(NSpGroup_AddPlayer(a.ref, room, 2), 0);
+  // When the call returns, the joiner's own replica already shows the change.
+  NSpGroupInfoPtr info = nullptr;
+  ASSERT_EQ(NSpGroup_GetInfo(a.ref, room, &info), 0);
+  ASSERT_EQ(info->playerCount, 1u);
+  EXPECT_EQ(info->players[0], 2);
+  NSpGroup_ReleaseInfo(a.ref, info);
+  EXPECT_EQ(NSpGroup_AddPlayer(a.ref, room, 3), kNSpAddPlayerFailedErr);
+  EXPECT_EQ(NSpGroup_AddPlayer(a.ref, room, 2), kNSpAddPlayerFailedErr);
+  EXPECT_EQ(NSpGroup_AddPlayer(a.ref, -50, 2), kNSpInvalidGroupIDErr);
+  ASSERT_EQ(NSpGroup_RemovePlayer(a.ref, room, 2), 0);
+  ASSERT_TRUE(PumpUntil(All(), [&] {
+    for (Peer* p : All())
+      if (p->Count(kNSpPlayerRemovedFromGroup) != 1) return false;
+    return true;
+  }));
+  for (Peer* p : All()) {
+    const Msg* added = p->Find(kNSpPlayerAddedToGroup);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->bytes.size(), 36u);
+    EXPECT_EQ(added->As<NSpPlayerAddedToGroupMessage>().group, room);
+    EXPECT_EQ(added->As<NSpPlayerAddedToGroupMessage>().player, 2);
+    EXPECT_EQ(p->Count(kNSpPlayerAddedToGroup), 1);
+  }
+  // Groups reach a newcomer in the snapshot, in creation order.
+  NSpGroupID second = 0;
+  ASSERT_EQ(NSpGroup_New(host.ref, &second), 0);
+  EXPECT_EQ(second, room - 1);
+  ASSERT_EQ(NSpGroup_AddPlayer(host.ref, second, 1), 0);
+  c.Dispose();
+  Peer late;
+  ASSERT_EQ(Join(GetParam(), port, &late, "Late"), 0);
+  ASSERT_TRUE(PumpUntil({&host, &late}, [&] { return late.Count(kNSpPlayerJoined) == 1; }));
+  NSpGroupEnumerationPtr groups = nullptr;
+  ASSERT_EQ(NSpGroup_GetEnumeration(late.ref, &groups), 0);
+  ASSERT_EQ(groups->count, 2u);
+  EXPECT_EQ(groups->groups[0]->id, room);
+  EXPECT_EQ(groups->groups[1]->id, second);
+  ASSERT_EQ(groups->groups[1]->playerCount, 1u);
+  EXPECT_EQ(groups->groups[1]->players[0], 1);
+  NSpGroup_ReleaseEnumeration(late.ref, groups);
+  EXPECT_EQ(late.Id(), 5);  // ids are never reused
+  // A newcomer gets no "player joined" for those already there.
+  EXPECT_EQ(late.Count(kNSpPlayerJoined), 1);
+  late.Dispose();
+}
+
+TEST_P(NetTest, AHostRemovesAPlayer) {
+  FullTable();
+  ClearLogs();
+  ASSERT_EQ(NSpPlayer_Remove(host.ref, 3), 0);
+  EXPECT_EQ(NSpPlayer_Remove(host.ref, 1), kNSpRemovePlayerFailedErr);
+  EXPECT_EQ(NSpPlayer_Remove(a.ref, 4), kNSpRemovePlayerFailedErr);
+  ASSERT_TRUE(PumpUntil(All(), [&] {
+    return b.Count(kNSpGameTerminated) == 1 && a.Count(kNSpPlayerLeft) == 1 &&
+           host.Count(kNSpPlayerLeft) == 1;
+  }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, NetTest,
+                         ::testing::Values(Transport::kInProcess),
+                         [](const auto& info) { return std::string(TransportName(info.param)); });
+
+TEST(NetSprocket, InitializesOnceAndReportsAVersionTheLobbyAccepts) {
+  InitOnce();
+  EXPECT_EQ(NSpInitialize(0, 0, 1024, kGameId, 0), kNSpAlreadyInitializedErr);
+  NumVersion v = NSpGetVersion();
+  EXPECT_TRUE(v.majorRev > 1 || (v.majorRev == 1 && v.minorAndBugRev >= 0x71));
+}
+
+TEST(NetSprocket, AddressesAreCheckedWhenMade) {
+  struct Case {
+    const char* ip;
+    const char* port;
+    bool ok;
+  };
+  const Case cases[] = {{"127.0.0.1", "31765", true}, {"10.0.0.256", "1", false},
+                        {"127.0.0.1", "0", false},    {"127.0.0.1", "65536", false},
+                        {"localhost", "80", false},   {"1.2.3.4", "12x", false},
+                        {nullptr, "80", false}};
+  for (const Case& c : cases) {
+    NSpAddressReference a = NSpCreateIPAddressReference(c.ip, c.port);
+    EXPECT_EQ(a != nullptr, c.ok) << (c.ip ? c.ip : "null") << ":" << c.port;
+    NSpReleaseAddressReference(a);
+  }
+}
+
+}  // namespace
