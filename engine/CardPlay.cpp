@@ -2,6 +2,7 @@
 // Computer card play: the play mode, the strategy code and the card.
 #include "engine/CardPlay.h"
 
+#include "engine/CardLookup.h"
 #include "engine/Rules.h"
 #include "engine/Scoring.h"
 #include "engine/Strategies.h"
@@ -21,13 +22,13 @@ const TTrick& CurrentTrick() {
 
 bool HoldsSuit(const THand& hand, int suit) {
   for (const TCard c : hand)
-    if (CardSuit(c) == suit) return true;
+    if (SuitOf(c) == suit) return true;
   return false;
 }
 
 bool HoldsNonSpade(const THand& hand) {
   for (const TCard c : hand)
-    if (CardSuit(c) >= 1) return true;
+    if (SuitOf(c) >= 1) return true;
   return false;
 }
 
@@ -48,8 +49,8 @@ struct Situation {
       canBeat;
 };
 
-void Survey(Situation& s, TSeat seat, const THand& hand, std::uint8_t skill) {
-  GetPlayableCards(hand, s.legal);
+void Survey(Situation& s, TSeat seat, const THand& legal, std::uint8_t skill) {
+  s.legal = legal;
   s.trick = CurrentTrick();
   s.seat = seat;
   s.partner = PartnerOf(seat);
@@ -57,7 +58,7 @@ void Survey(Situation& s, TSeat seat, const THand& hand, std::uint8_t skill) {
   s.leadCard = IsSeat(s.leader) ? s.trick[s.leader] : kNoCard;
   s.cardLed = s.leadCard != kNoCard;
   s.leading = s.leader == seat || !s.cardLed;
-  s.led = CardSuit(s.leadCard);
+  s.led = SuitOf(s.leadCard);
   s.spadesInLegal = HoldsSuit(s.legal, 0);
   s.nonSpades = HoldsNonSpade(s.legal);
   s.canFollow = s.cardLed && HoldsSuit(s.legal, s.led);
@@ -114,7 +115,7 @@ TPlayStrategy ProtectPartnerNil(const Situation& s, std::uint8_t skill) {
   const bool passedLowerUnplayed =
       expert && s.cardLed && !partnerPlayed && PassedLowerCardUnplayed(passed, winning);
   bool safe = s.canBeat && !partnerPlayed;
-  if (safe) safe = expert ? AllHigherCardsAccounted(s.legal, winning) : CardRank(s.leadCard) == 11;
+  if (safe) safe = expert ? AllHigherCardsAccounted(s.legal, winning) : RankOf(s.leadCard) == 11;
 
   if (s.canFollow && s.led == 0) {
     if (s.partnerBoss && s.canBeat) return kStrategyBeatSpade;
@@ -144,6 +145,12 @@ TPlayStrategy ProtectPartnerNil(const Situation& s, std::uint8_t skill) {
 
 }  // namespace
 
+namespace {
+// The strategy for legal cards already worked out, so that a choice filters the hand only once.
+TPlayStrategy StrategyForLegalCards(TSeat seat, const THand& legal, std::uint8_t skill,
+                                    std::uint8_t mode);
+}  // namespace
+
 int ChooseCardToPlay(TSeat seat, TPlayStrategy* strategy) {
   if (!IsSeat(seat)) return kNone;
   const std::uint8_t skill = gSeatLevels.skill[seat];
@@ -163,8 +170,8 @@ int ChooseCardToPlay(TSeat seat, TPlayStrategy* strategy) {
       if (legal[i] != kNoCard && --k == 0) slot = i;
   } else {
     const std::uint8_t mode = ChoosePlayMode(seat, skill, style);
-    code = ChoosePlayStrategy(gCurrentPlayer, hand, skill, mode);
     GetPlayableCards(hand, legal);
+    code = StrategyForLegalCards(gCurrentPlayer, legal, skill, mode);
     slot = PickCardForStrategy(gCurrentPlayer, legal, code, skill, &code);
   }
 
@@ -214,10 +221,12 @@ std::uint8_t ChoosePlayMode(TSeat seat, std::uint8_t skill, std::uint8_t style) 
   return opponentNil ? kModeOpponentNil : kModePlayToWin;
 }
 
-TPlayStrategy ChoosePlayStrategy(TSeat seat, const THand& hand, std::uint8_t skill,
-                                 std::uint8_t mode) {
+namespace {
+
+TPlayStrategy StrategyForLegalCards(TSeat seat, const THand& legal, std::uint8_t skill,
+                                    std::uint8_t mode) {
   Situation s;
-  Survey(s, seat, hand, skill);
+  Survey(s, seat, legal, skill);
   switch (mode) {
     case kModeOpponentNil:
       return AgainstOpponentNil(s, skill);
@@ -231,6 +240,15 @@ TPlayStrategy ChoosePlayStrategy(TSeat seat, const THand& hand, std::uint8_t ski
   }
 }
 
+}  // namespace
+
+TPlayStrategy ChoosePlayStrategy(TSeat seat, const THand& hand, std::uint8_t skill,
+                                 std::uint8_t mode) {
+  THand legal;
+  GetPlayableCards(hand, legal);
+  return StrategyForLegalCards(seat, legal, skill, mode);
+}
+
 TPlayStrategy ChooseStrategyVariant(const THand& legal, const TTrick& trick, int variant,
                                     std::uint8_t skill) {
   const TSeat me = gCurrentPlayer;
@@ -238,7 +256,7 @@ TPlayStrategy ChooseStrategyVariant(const THand& legal, const TTrick& trick, int
   const TSeat next = NextPlayer(me);
   const std::uint8_t style = IsSeat(me) ? gSeatLevels.style[me] : 2;
   const int empty = EmptyTrickSlots(trick);
-  const int led = IsSeat(gTrickLeader) ? CardSuit(trick[gTrickLeader]) : kNone;
+  const int led = IsSeat(gTrickLeader) ? SuitOf(trick[gTrickLeader]) : kNone;
   TPlayStrategy used = 0;
   const auto pick = [&](TPlayStrategy code) {
     used = code;

@@ -2,6 +2,7 @@
 // Strategy codes and the card judgements of computer card play.
 #include "engine/Strategies.h"
 
+#include "engine/CardLookup.h"
 #include "engine/Rules.h"
 #include "engine/Scoring.h"
 #include "engine/Tables.h"
@@ -33,7 +34,7 @@ SuitSurvey Survey(const THand& hand) {
   SuitSurvey s;
   for (int slot = 0; slot < 13; ++slot) {
     const TCard c = hand[slot];
-    const int suit = CardSuit(c);
+    const int suit = SuitOf(c);
     if (suit < 0) continue;
     ++s.count[suit];
     if (s.low[suit] == kNone || c < hand[s.low[suit]]) s.low[suit] = slot;
@@ -47,13 +48,13 @@ TCard HighestInTrick(const TTrick& trick, int suit) {
   TCard best = kNoCard;
   for (int seat = 1; seat <= 4; ++seat) {
     const TCard c = trick[seat];
-    if (CardSuit(c) == suit && c > best) best = c;
+    if (SuitOf(c) == suit && c > best) best = c;
   }
   return best;
 }
 
 int LeadSuit(const TTrick& trick) {
-  return IsSeat(gTrickLeader) ? CardSuit(trick[gTrickLeader]) : kNone;
+  return IsSeat(gTrickLeader) ? SuitOf(trick[gTrickLeader]) : kNone;
 }
 
 // What a player of this skill still knows of a card in completed trick t.
@@ -70,7 +71,7 @@ int RememberedHigher(TCard card, int suit, std::uint8_t skill) {
   for (int t = 0; t < completed; ++t) {
     for (int seat = 1; seat <= 4; ++seat) {
       const TCard c = gTricks[t][seat];
-      if (c > card && CardSuit(c) == suit && Remembered(skill, CardRank(c), t, completed)) ++found;
+      if (c > card && SuitOf(c) == suit && Remembered(skill, RankOf(c), t, completed)) ++found;
     }
   }
   return found;
@@ -82,7 +83,7 @@ bool HoldsCard(const THand& hand, TCard card) {
   return false;
 }
 
-int RankAt(const THand& hand, int slot) { return CardRank(hand[slot]); }
+int RankAt(const THand& hand, int slot) { return RankOf(hand[slot]); }
 
 // Tie orders of codes 5 and 23 (k = 1..4) and of codes 6 and 24 (k = 1..3).
 constexpr int kAnySuitOrder[4][4] = {{0, 1, 2, 3}, {3, 1, 2, 0}, {2, 3, 0, 1}, {1, 3, 0, 2}};
@@ -119,7 +120,7 @@ int ProtectInSuit(const SuitSurvey& s, const THand& legal, int suit, TSeat seat)
   int best = kNone;
   for (int slot = 0; slot < 13; ++slot) {
     const TCard c = legal[slot];
-    if (CardSuit(c) != suit || CardRank(c) < r - 1) continue;
+    if (SuitOf(c) != suit || RankOf(c) < r - 1) continue;
     if (best == kNone || c < legal[best]) best = slot;
   }
   return best;
@@ -152,8 +153,8 @@ int WeakNonSpade(const SuitSurvey& s, const THand& legal, TSeat seat, std::uint8
 
   int honours[3] = {0, 0, 0};
   for (int slot = 0; slot < 13; ++slot) {
-    const int suit = CardSuit(legal[slot]);
-    if (suit >= 1 && CardRank(legal[slot]) >= 8) ++honours[suit - 1];
+    const int suit = SuitOf(legal[slot]);
+    if (suit >= 1 && RankOf(legal[slot]) >= 8) ++honours[suit - 1];
   }
   int fewest = 99;
   for (int i = 0; i < 3; ++i)
@@ -177,7 +178,7 @@ int WeakNonSpade(const SuitSurvey& s, const THand& legal, TSeat seat, std::uint8
   ShuffleShorts(places, 3);
   for (const std::int16_t slot : places) {
     if (slot == kNone) continue;
-    used = static_cast<TPlayStrategy>(kStrategyLowestSpade + CardSuit(legal[slot]));
+    used = static_cast<TPlayStrategy>(kStrategyLowestSpade + SuitOf(legal[slot]));
     return slot;
   }
   return kNone;
@@ -229,7 +230,7 @@ int PickCardForStrategy(TSeat seat, const THand& legal, TPlayStrategy code, std:
       const TCard top = HighestInTrick(trick, suit);
       for (int i = 0; i < 13; ++i) {
         const TCard c = legal[i];
-        if (CardSuit(c) == suit && c > top && (slot == kNone || c < legal[slot])) slot = i;
+        if (SuitOf(c) == suit && c > top && (slot == kNone || c < legal[slot])) slot = i;
       }
       used = static_cast<TPlayStrategy>(kStrategyBeatSpade + suit);
       break;
@@ -240,10 +241,10 @@ int PickCardForStrategy(TSeat seat, const THand& legal, TPlayStrategy code, std:
       n = n < 1 ? 1 : (n > 4 ? 4 : n);
       // The n-th lowest spade: the one with exactly n - 1 lower spades.
       for (int i = 0; i < 13 && slot == kNone; ++i) {
-        if (CardSuit(legal[i]) != 0) continue;
+        if (SuitOf(legal[i]) != 0) continue;
         int lower = 0;
         for (int j = 0; j < 13; ++j)
-          if (CardSuit(legal[j]) == 0 && legal[j] < legal[i]) ++lower;
+          if (SuitOf(legal[j]) == 0 && legal[j] < legal[i]) ++lower;
         if (lower == n - 1) slot = i;
       }
       break;
@@ -333,9 +334,9 @@ int PickCardForStrategy(TSeat seat, const THand& legal, TPlayStrategy code, std:
 }
 
 bool CardIsBoss(TSeat /*seat*/, TCard card, std::uint8_t skill) {
-  const int suit = CardSuit(card);
+  const int suit = SuitOf(card);
   if (suit < 0) return false;
-  return 12 - CardRank(card) - RememberedHigher(card, suit, skill) <= 0;
+  return 12 - RankOf(card) - RememberedHigher(card, suit, skill) <= 0;
 }
 
 bool PartnerCardIsBoss(const THand& hand, const TTrick& trick, TSeat seat, TSeat leader,
@@ -344,11 +345,11 @@ bool PartnerCardIsBoss(const THand& hand, const TTrick& trick, TSeat seat, TSeat
   const TCard p = trick[partner];
   if (p == kNoCard || !IsSeat(leader)) return false;
   if (TrickWinner(trick, leader) != partner) return false;
-  const int suit = CardSuit(p);
-  int count = 12 - CardRank(p);
+  const int suit = SuitOf(p);
+  int count = 12 - RankOf(p);
   if (CardsInTrick(trick) == 1) return true;
   for (const TCard c : hand)
-    if (c > p && CardSuit(c) == suit) --count;
+    if (c > p && SuitOf(c) == suit) --count;
   count -= RememberedHigher(p, suit, skill);
   return count <= 0;
 }
@@ -357,7 +358,7 @@ bool CanBeatTrick(const THand& legal, const TTrick& trick, TSeat leader) {
   const SuitSurvey s = Survey(legal);
   const TCard topSpade = HighestInTrick(trick, 0);
   if (topSpade != kNoCard) return s.high[0] != kNone && legal[s.high[0]] > topSpade;
-  const int lead = IsSeat(leader) ? CardSuit(trick[leader]) : kNone;
+  const int lead = IsSeat(leader) ? SuitOf(trick[leader]) : kNone;
   if (lead != kNone && s.high[lead] != kNone)
     return legal[s.high[lead]] > HighestInTrick(trick, lead);
   return s.count[0] > 0;
@@ -365,11 +366,11 @@ bool CanBeatTrick(const THand& legal, const TTrick& trick, TSeat leader) {
 
 int HighestLosingCard(const THand& legal, const TTrick& trick, int suit) {
   const TCard top = HighestInTrick(trick, suit);
-  const int limit = top == kNoCard ? 13 : CardRank(top);
+  const int limit = top == kNoCard ? 13 : RankOf(top);
   int best = kNone;
   for (int slot = 0; slot < 13; ++slot) {
     const TCard c = legal[slot];
-    if (CardSuit(c) != suit || CardRank(c) >= limit) continue;
+    if (SuitOf(c) != suit || RankOf(c) >= limit) continue;
     if (best == kNone || c > legal[best]) best = slot;
   }
   return best;
@@ -422,27 +423,27 @@ bool DiscardLooksHigh(TSeat seat, std::uint8_t style) {
     threshold = Chance(80) ? 4 : 5;
   else if (style == 2)
     threshold = Chance(50) ? 4 : 5;
-  return CardRank(discard) >= threshold;
+  return RankOf(discard) >= threshold;
 }
 
 bool PassedLowerCardUnplayed(const TPass& pass, TCard card) {
-  const int suit = CardSuit(card);
+  const int suit = SuitOf(card);
   if (suit < 0) return false;
   for (const TCard c : pass)
-    if (CardSuit(c) == suit && c < card && !CardAlreadyPlayed(c)) return true;
+    if (SuitOf(c) == suit && c < card && !CardAlreadyPlayed(c)) return true;
   return false;
 }
 
 bool PassedSideSuitCardUnplayed(const TPass& pass) {
   for (const TCard c : pass)
-    if (CardSuit(c) >= 1 && !CardAlreadyPlayed(c)) return true;
+    if (SuitOf(c) >= 1 && !CardAlreadyPlayed(c)) return true;
   return false;
 }
 
 bool AllHigherCardsAccounted(const THand& hand, TCard card) {
-  const int suit = CardSuit(card);
+  const int suit = SuitOf(card);
   if (suit < 0) return false;
-  for (int rank = CardRank(card) + 1; rank <= 12; ++rank) {
+  for (int rank = RankOf(card) + 1; rank <= 12; ++rank) {
     const TCard c = MakeCard(rank, suit);
     if (!HoldsCard(hand, c) && !CardAlreadyPlayed(c)) return false;
   }
@@ -459,12 +460,12 @@ bool VoidInSideSuits(TSeat seat) {
 
 int RankOrMinusOne(const THand& hand, int slot) {
   if (slot < 0 || slot > 12 || hand[slot] == kNoCard) return -1;
-  return CardRank(hand[slot]);
+  return RankOf(hand[slot]);
 }
 
 int RankOrThirteen(const THand& hand, int slot) {
   if (slot < 0 || slot > 12 || hand[slot] == kNoCard) return 13;
-  return CardRank(hand[slot]);
+  return RankOf(hand[slot]);
 }
 
 void ShuffleShorts(std::int16_t* values, int n) {

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "engine/CardLookup.h"
 #include "engine/CardMemory.h"
 #include "tests/engine/PlayTestSupport.h"
 
@@ -242,6 +243,14 @@ TEST_F(StrategiesTest, CanBeatTrick) {
     SCOPED_TRACE(testing::Message() << c.legal << " on " << c.trick);
     SetTrick(c.trick, c.leader, 1);
     EXPECT_EQ(CanBeatTrick(Hand(c.legal), gTricks[0], c.leader), c.beats);
+  }
+}
+
+TEST(CardLookup, AgreesWithCardSuitAndRankForEveryByte) {
+  for (int b = 0; b < 256; ++b) {
+    const auto card = static_cast<TCard>(static_cast<std::uint8_t>(b));
+    EXPECT_EQ(SuitOf(card), CardSuit(card)) << b;
+    EXPECT_EQ(RankOf(card), CardRank(card)) << b;
   }
 }
 
