@@ -10,6 +10,7 @@
 
 #include "engine/CardMemory.h"
 #include "engine/ComputerPlay.h"
+#include "resources/ProgramResources.h"
 #include "tests/engine/PlayTestSupport.h"
 
 namespace {
@@ -166,6 +167,22 @@ TEST_F(ThoughtsTest, MissingTextsAreEmptyNeverStale) {
   EXPECT_STREQ(BidThoughtText(20), "") << "a bid without a word leaves no earlier thought";
   gResourceModule = nullptr;
   EXPECT_STREQ(LoadListText(200, 1), "");
+}
+
+// The program's own string table holds a text for every code, bid and remark the thoughts use.
+TEST_F(PlayTest, ProgramStringTableHasEveryThought) {
+  gResourceModule = ProgramResourceModule();
+  ASSERT_NE(gResourceModule, nullptr);
+  for (int code = 1; code <= 50; ++code)
+    EXPECT_STRNE(PlayExplanationText(static_cast<TPlayStrategy>(code)), "") << code;
+  EXPECT_STREQ(PlayExplanationText(21), "Can't win the trick, playing lowest Club.");
+  EXPECT_STREQ(PlayExplanationText(50), "Uh...I dunno. I'm stupid!");
+  for (int item = 1; item <= 9; ++item) EXPECT_STRNE(LoadListText(200, item), "") << item;
+  EXPECT_STREQ(LoadListText(299, kBidBlindNil + 2), "blind nil");
+  EXPECT_STREQ(LoadListText(299, 13 + 2), "thirteen");
+  gGamePhase = 20;
+  gBids[2] = 11;
+  EXPECT_TRUE(Filled("eleven").count(ThinkAloud(2))) << gThoughtText;
 }
 
 }  // namespace
