@@ -3,6 +3,7 @@
 // any inconsistency makes the whole module fail to open rather than serve half a tree.
 #include "platform/resources/ResourceModule.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -261,6 +262,11 @@ std::unique_ptr<ResourceModule> Open(std::vector<std::uint8_t> image, std::strin
 
 std::unique_ptr<ResourceModule> ResourceModule::OpenFile(const std::string& path,
                                                          std::string* error) {
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(path, code)) {
+    if (error) *error = "cannot open " + path + ": not a file";
+    return nullptr;
+  }
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     if (error) *error = "cannot open " + path;

@@ -231,7 +231,8 @@ TEST(ResourceModule, ForeignFilesFailToLoad) {
   std::string error;
   EXPECT_FALSE(ResourceModule::OpenFile("/nonexistent/loc.dll", &error));
   EXPECT_NE(error.find("/nonexistent/loc.dll"), std::string::npos);
-  EXPECT_FALSE(ResourceModule::OpenFile("/proc/self/exe", &error));  // an ELF file
+  EXPECT_FALSE(ResourceModule::OpenFile(RUVEZO_FIXTURE_DIR, &error));  // a folder
+  EXPECT_FALSE(ResourceModule::OpenFile("/proc/self/exe", &error));  // an ELF file  // an ELF file
   EXPECT_FALSE(ResourceModule::OpenFile(RUVEZO_FIXTURE_DIR "/pic8.bmp", &error));
   EXPECT_FALSE(ResourceModule::OpenImage({}, &error));
   const char text[] = "MZ but nothing else follows";
