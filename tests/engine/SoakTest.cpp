@@ -243,4 +243,31 @@ TEST(Soak, SeededHandsKeepEveryRule) {
   gSeatLevels = kDefaultSeatLevels;
 }
 
+TEST(Soak, FirstLeaderByLeadStyle) {
+  struct Case {
+    std::uint8_t leadStyle;
+    TSeat dealer;
+    TBid bids[5];
+    TSeat twoOfClubs;
+    TSeat leader;
+  };
+  const Case cases[] = {
+      {1, 4, {0, 3, 3, 3, 3}, 2, 1},  {2, 2, {0, 4, 4, 3, 2}, 2, 1},  // seats looked at 3, 4, 1, 2:
+                                                                      // the earlier of equal bids
+      {2, 1, {0, 5, 0, 5, -1}, 2, 3}, {3, 1, {0, 3, 3, 3, 3}, 4, 4}, {4, 3, {0, 3, 3, 3, 3}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << int(c.leadStyle) << " dealer " << int(c.dealer));
+    gGameRules.leadStyle = c.leadStyle;
+    gDealer = c.dealer;
+    for (TSeat seat = 1; seat <= 4; ++seat) {
+      gBids[seat] = c.bids[seat];
+      gHands[seat] = kEmptyHand;
+      gHands[seat][12] = seat == c.twoOfClubs ? kTwoOfClubs : static_cast<TCard>(39 + seat);
+    }
+    EXPECT_EQ(FirstLeader(), c.leader);
+  }
+  gGameRules = kDefaultGameRules;
+}
+
 }  // namespace

@@ -35,7 +35,7 @@ constexpr const char* kUsage =
     "  --per-hand            print one line per hand\n";
 
 [[noreturn]] void Fail(const std::string& message) {
-  std::fprintf(stderr, "ruvezo-simulate: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "ruvezo-simulate: %s (see --help)\n", message.c_str());
   std::exit(2);
 }
 
@@ -43,7 +43,8 @@ long ParseNumber(const char* text, const char* option) {
   char* end = nullptr;
   errno = 0;
   const long value = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0') Fail(std::string("bad number for ") + option);
+  if (errno != 0 || end == text || *end != '\0' || value < -1000000000 || value > 1000000000)
+    Fail(std::string("bad number for ") + option);
   return value;
 }
 
