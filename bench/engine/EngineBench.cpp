@@ -187,6 +187,7 @@ void BM_CardDecision(benchmark::State& state) {
     if (GameIsOver()) StartGame();
   }
   std::vector<double> nanoseconds(positions.size(), 1e18);
+  std::vector<double> lastPass(positions.size(), 0);
   std::size_t i = 0;
   for (auto _ : state) {
     const Position& p = positions[i];
@@ -196,18 +197,22 @@ void BM_CardDecision(benchmark::State& state) {
     const int slot = ChooseCardToPlay(p.current, &code);
     const auto end = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(slot);
-    nanoseconds[i] =
-        std::min(nanoseconds[i], std::chrono::duration<double, std::nano>(end - start).count());
+    lastPass[i] = std::chrono::duration<double, std::nano>(end - start).count();
+    nanoseconds[i] = std::min(nanoseconds[i], lastPass[i]);
     i = (i + 1) % positions.size();
   }
   const std::size_t n =
       std::min<std::size_t>(static_cast<std::size_t>(state.iterations()), nanoseconds.size());
   nanoseconds.resize(n);
+  lastPass.resize(n);
   std::sort(nanoseconds.begin(), nanoseconds.end());
+  std::sort(lastPass.begin(), lastPass.end());
   if (n > 0) {
     state.counters["p50_ns"] = nanoseconds[n / 2];
     state.counters["p99_ns"] = nanoseconds[n * 99 / 100];
     state.counters["max_ns"] = nanoseconds[n - 1];
+    // One visit of each position, noise of the machine included.
+    state.counters["p99_once_ns"] = lastPass[n * 99 / 100];
   }
 }
 BENCHMARK(BM_CardDecision);
