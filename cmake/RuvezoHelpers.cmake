@@ -11,8 +11,10 @@ function(ruvezo_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(env QT_QPA_PLATFORM=offscreen RUVEZO_SOUND=silent XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime
       RUVEZO_PLUGIN_DIR=${RUVEZO_OUTPUT_DIR} ${T_ENV})
-  gtest_discover_tests(${name} PROPERTIES ENVIRONMENT "${env}" DISCOVERY_TIMEOUT 60
-                       DISCOVERY_MODE PRE_TEST)
+  # Through an env launcher rather than the ENVIRONMENT property, which test discovery splits
+  # so that only the first variable would be set.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # ruvezo_add_bench(NAME SOURCES... LIBS libs...)
