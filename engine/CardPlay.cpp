@@ -190,7 +190,7 @@ std::uint8_t ChoosePlayMode(TSeat seat, std::uint8_t skill, std::uint8_t style) 
       (gBids[seat] + gBids[partner]) - (gTricksTaken[seat] + gTricksTaken[partner]);
   const int opponentsNeed = OpponentBids(seat) - OpponentTricks(seat);
   const int tricksLeft = 13 - gTrickNumber;
-  // Held in single precision as the threshold always was: a need of exactly 3 in 5 stays below
+  // The threshold is held in single precision: a need of exactly 3 in 5 stays below
   // 0.60f, while 1 in 2 and 7 in 10 reach 0.50f and 0.70f.
   const float t =
       static_cast<float>((style == 3 ? RandomRange(60, 72) : RandomRange(45, 55)) * 0.01);

@@ -10,48 +10,49 @@
 #include "engine/Cards.h"
 
 // Strategy codes (TPlayStrategy). Each code n is explained by text n of the explanation list.
-inline constexpr TPlayStrategy kStrategyHighestSpade =
-    1;  // 1..4: highest card of Ruvezo, Hearts, Clubs, Diamonds
+// 1..4: highest card of Ruvezo, Hearts, Clubs, Diamonds
+inline constexpr TPlayStrategy kStrategyHighestSpade = 1;
 inline constexpr TPlayStrategy kStrategyHighestHeart = 2;
 inline constexpr TPlayStrategy kStrategyHighestClub = 3;
 inline constexpr TPlayStrategy kStrategyHighestDiamond = 4;
 inline constexpr TPlayStrategy kStrategyHighestAny = 5;
 inline constexpr TPlayStrategy kStrategyHighestNonSpade = 6;
 inline constexpr TPlayStrategy kStrategyHighestLead = 7;
-inline constexpr TPlayStrategy kStrategyBeatSpade =
-    8;  // 8..11: lowest card of the suit that beats the trick's best of it
+// 8..11: lowest card of the suit that beats the trick's best of it
+inline constexpr TPlayStrategy kStrategyBeatSpade = 8;
 inline constexpr TPlayStrategy kStrategyBeatHeart = 9;
 inline constexpr TPlayStrategy kStrategyBeatClub = 10;
 inline constexpr TPlayStrategy kStrategyBeatDiamond = 11;
 inline constexpr TPlayStrategy kStrategyBeatLead = 12;
 inline constexpr TPlayStrategy kStrategyMiddleSpade = 13;
-inline constexpr TPlayStrategy kStrategyLowestSpade = 19;  // 19..22: lowest card of the suit
+// 19..22: lowest card of the suit
+inline constexpr TPlayStrategy kStrategyLowestSpade = 19;
 inline constexpr TPlayStrategy kStrategyLowestHeart = 20;
 inline constexpr TPlayStrategy kStrategyLowestClub = 21;
 inline constexpr TPlayStrategy kStrategyLowestDiamond = 22;
 inline constexpr TPlayStrategy kStrategyLowestAny = 23;
 inline constexpr TPlayStrategy kStrategyLowestNonSpade = 24;
 inline constexpr TPlayStrategy kStrategyLowestLead = 25;
-inline constexpr TPlayStrategy kStrategyBossSpade =
-    31;  // 31..34: highest card of the suit, only when nobody can beat it
+// 31..34: highest card of the suit, only when nobody can beat it
+inline constexpr TPlayStrategy kStrategyBossSpade = 31;
 inline constexpr TPlayStrategy kStrategyBossHeart = 32;
 inline constexpr TPlayStrategy kStrategyBossClub = 33;
 inline constexpr TPlayStrategy kStrategyBossDiamond = 34;
 inline constexpr TPlayStrategy kStrategyBossAny = 35;
-inline constexpr TPlayStrategy kStrategyProtectHeart =
-    37;  // 37..39: a card that covers the partner's nil in the suit
+// 37..39: a card that covers the partner's nil in the suit
+inline constexpr TPlayStrategy kStrategyProtectHeart = 37;
 inline constexpr TPlayStrategy kStrategyProtectClub = 38;
 inline constexpr TPlayStrategy kStrategyProtectDiamond = 39;
 inline constexpr TPlayStrategy kStrategyProtectAny = 40;
-inline constexpr TPlayStrategy kStrategyLoseSpade =
-    41;  // 41..44: highest card of the suit that cannot win
+// 41..44: highest card of the suit that cannot win
+inline constexpr TPlayStrategy kStrategyLoseSpade = 41;
 inline constexpr TPlayStrategy kStrategyLoseHeart = 42;
 inline constexpr TPlayStrategy kStrategyLoseClub = 43;
 inline constexpr TPlayStrategy kStrategyLoseDiamond = 44;
 inline constexpr TPlayStrategy kStrategyLoseLead = 45;
 inline constexpr TPlayStrategy kStrategyWeakNonSpade = 47;
-inline constexpr TPlayStrategy kStrategyStupid =
-    50;  // skill 1's random card; never asked of PickCardForStrategy
+// Skill 1's random card; never asked of PickCardForStrategy
+inline constexpr TPlayStrategy kStrategyStupid = 50;
 
 // The slot (0..12) of the card the code names among the legal cards (a hand in which every card
 // that may not be played is kNoCard), or -1 when the code finds none. *usedCode (when given)
