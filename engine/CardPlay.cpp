@@ -143,12 +143,24 @@ TPlayStrategy ProtectPartnerNil(const Situation& s, std::uint8_t skill) {
   return kStrategyLowestAny;
 }
 
-}  // namespace
-
-namespace {
 // The strategy for legal cards already worked out, so that a choice filters the hand only once.
 TPlayStrategy StrategyForLegalCards(TSeat seat, const THand& legal, std::uint8_t skill,
-                                    std::uint8_t mode);
+                                    std::uint8_t mode) {
+  Situation s;
+  Survey(s, seat, legal, skill);
+  switch (mode) {
+    case kModeOpponentNil:
+      return AgainstOpponentNil(s, skill);
+    case kModeDuck:
+    case kModeSetNil:
+      return Duck(s, skill);
+    case kModeProtectNil:
+      return ProtectPartnerNil(s, skill);
+    default:
+      return PlayToWin(s, skill);
+  }
+}
+
 }  // namespace
 
 int ChooseCardToPlay(TSeat seat, TPlayStrategy* strategy) {
@@ -220,27 +232,6 @@ std::uint8_t ChoosePlayMode(TSeat seat, std::uint8_t skill, std::uint8_t style) 
   }
   return opponentNil ? kModeOpponentNil : kModePlayToWin;
 }
-
-namespace {
-
-TPlayStrategy StrategyForLegalCards(TSeat seat, const THand& legal, std::uint8_t skill,
-                                    std::uint8_t mode) {
-  Situation s;
-  Survey(s, seat, legal, skill);
-  switch (mode) {
-    case kModeOpponentNil:
-      return AgainstOpponentNil(s, skill);
-    case kModeDuck:
-    case kModeSetNil:
-      return Duck(s, skill);
-    case kModeProtectNil:
-      return ProtectPartnerNil(s, skill);
-    default:
-      return PlayToWin(s, skill);
-  }
-}
-
-}  // namespace
 
 TPlayStrategy ChoosePlayStrategy(TSeat seat, const THand& hand, std::uint8_t skill,
                                  std::uint8_t mode) {
