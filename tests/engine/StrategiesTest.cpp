@@ -246,6 +246,42 @@ TEST_F(StrategiesTest, CanBeatTrick) {
   }
 }
 
+TEST_F(StrategiesTest, PassedAndPlayedCards) {
+  // Trick 0 is complete and trick 1 under way: the Four and the King of Hearts are played.
+  SetTrick("4H -- -- --", 1, 2, 1);
+  gTricks[0] = Trick("KH 2C 3C 4C");
+  const TPass pass = {Card("2H"), Card("4H"), Card("9D"), kNoCard};
+  EXPECT_TRUE(PassedLowerCardUnplayed(pass, Card("5H"))) << "the Two is still out";
+  EXPECT_FALSE(PassedLowerCardUnplayed(pass, Card("2H")));
+  EXPECT_FALSE(PassedLowerCardUnplayed(pass, Card("8D")));
+  EXPECT_TRUE(PassedSideSuitCardUnplayed(pass));
+  EXPECT_FALSE(PassedSideSuitCardUnplayed({Card("4H"), Card("AS"), kNoCard, kNoCard}));
+
+  // Higher than the Jack of Hearts: the King is played, the Queen and Ace held.
+  EXPECT_TRUE(AllHigherCardsAccounted(Hand("QH AH 2S"), Card("JH")));
+  EXPECT_FALSE(AllHigherCardsAccounted(Hand("QH 2S"), Card("JH")));
+  EXPECT_TRUE(AllHigherCardsAccounted(Hand("2S"), Card("AD")));
+
+  EXPECT_EQ(RankOrMinusOne(Hand("QH"), 12), 10);
+  EXPECT_EQ(RankOrMinusOne(Hand("QH"), 0), -1);
+  EXPECT_EQ(RankOrThirteen(Hand("QH"), -1), 13);
+}
+
+TEST_F(StrategiesTest, DiscardLooksHigh) {
+  EXPECT_TRUE(DiscardLooksHigh(3, 1)) << "nothing discarded yet";
+  gCardMemory.lastDiscard[3] = Card("7C");  // rank 5: high for every style
+  EXPECT_TRUE(DiscardLooksHigh(3, 3));
+  gCardMemory.lastDiscard[3] = Card("5C");  // rank 3: low for every style
+  EXPECT_FALSE(DiscardLooksHigh(3, 1));
+  gCardMemory.lastDiscard[3] = Card("6C");  // rank 4: high only to the cautious styles, by chance
+  int high[4] = {};
+  for (int i = 0; i < 400; ++i)
+    for (std::uint8_t style = 1; style <= 3; ++style) high[style] += DiscardLooksHigh(3, style);
+  EXPECT_NEAR(high[1], 320, 40);
+  EXPECT_NEAR(high[2], 200, 40);
+  EXPECT_EQ(high[3], 0);
+}
+
 TEST(CardLookup, AgreesWithCardSuitAndRankForEveryByte) {
   for (int b = 0; b < 256; ++b) {
     const auto card = static_cast<TCard>(static_cast<std::uint8_t>(b));
