@@ -337,22 +337,49 @@ void AddSeat(Script& rc, const QString& dir, const CharacterInfo& info, int side
   rc.Bitmap(dir, 5001 + o, MaskBmp(body));
   rc.String(5000 + o, place);
 
-  // expressions and poses are whole figures
-  const QImage expressions = Stack(render(pleased), render(displeased));
-  rc.Bitmap(dir, 5100 + o, ColourBmp(expressions));
-  rc.Bitmap(dir, 5101 + o, MaskBmp(expressions));
-  rc.String(5100 + o, place);
-  rc.String(6100 + o, "0,0,1,1");
-  rc.String(6105 + o, RectString(0, 0, h, w));
-  rc.String(6110 + o, RectString(h + 1, 0, 2 * h + 1, w));
-  rc.String(45100 + o, "1");
+  // Expressions and poses change part of the figure: they are patches over the body unless
+  // they uncover something the body covers, which a patch cannot erase; then whole figures.
+  auto uncovers = [&](const QImage& img) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (qAlpha(img.pixel(x, y)) < qAlpha(body.pixel(x, y))) return true;
+    return false;
+  };
+  const QImage faces[2] = {render(pleased), render(displeased)};
   const QImage poses[2] = {render(pose1), render(pose2)};
-  for (int i = 0; i < 2; ++i) {
-    rc.Bitmap(dir, 5300 + 10 * i + o, ColourBmp(poses[i]));
-    rc.Bitmap(dir, 5301 + 10 * i + o, MaskBmp(poses[i]));
-    rc.String(45300 + 10 * i + o, "1");
+  const bool wholeFaces = uncovers(faces[0]) || uncovers(faces[1]);
+  const bool wholePoses = uncovers(poses[0]) || uncovers(poses[1]);
+  const QRect faceBox =
+      wholeFaces ? body.rect() : DiffBox(faces[0], body).united(DiffBox(faces[1], body));
+  const QRect poseBox =
+      wholePoses ? body.rect() : DiffBox(poses[0], body).united(DiffBox(poses[1], body));
+  auto placeOf = [&](const QRect& box) {
+    return RectString(s.top + box.top(), s.left + box.left(), s.top + box.bottom() + 1,
+                      s.left + box.right() + 1);
+  };
+  auto maskOf = [&](const QImage& part, const QRect& box, bool whole) {
+    return whole ? MaskBmp(part) : PatchMaskBmp(part, body, box.topLeft());
+  };
+  {
+    const QImage a = faces[0].copy(faceBox), b = faces[1].copy(faceBox);
+    const QImage sheet = Stack(a, b);
+    const QImage under = Stack(body.copy(faceBox), body.copy(faceBox));
+    rc.Bitmap(dir, 5100 + o, ColourBmp(sheet));
+    rc.Bitmap(dir, 5101 + o, wholeFaces ? MaskBmp(sheet) : PatchMaskBmp(sheet, under, QPoint()));
+    rc.String(5100 + o, placeOf(faceBox));
+    rc.String(6100 + o, "0,0,1,1");
+    rc.String(6105 + o, RectString(0, 0, faceBox.height(), faceBox.width()));
+    rc.String(6110 + o,
+              RectString(faceBox.height() + 1, 0, 2 * faceBox.height() + 1, faceBox.width()));
+    if (wholeFaces) rc.String(45100 + o, "1");
   }
-  rc.String(5300 + o, place);
+  for (int i = 0; i < 2; ++i) {
+    const QImage part = poses[i].copy(poseBox);
+    rc.Bitmap(dir, 5300 + 10 * i + o, ColourBmp(part));
+    rc.Bitmap(dir, 5301 + 10 * i + o, maskOf(part, poseBox, wholePoses));
+    if (wholePoses) rc.String(45300 + 10 * i + o, "1");
+  }
+  rc.String(5300 + o, placeOf(poseBox));
 
   // eyes and mouth are patches over the body
   auto patch = [&](int id, const QImage& full, QRect box) {

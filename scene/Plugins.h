@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// The plug-in finder: finds a puppet or location from a name, switches a seat's puppet or the
+// location, batches several changes into one redraw, and answers the small questions about
+// puppet identifiers. Names that arrive from other machines are resolved only against the
+// plug-in catalog, never used as paths. One hidden instance, frmPlugIns.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// What the finder needs from the location form, the main window and the network game.
+struct TPlugInHooks {
+  // Opens a location plug-in, letting go of the old one only when the new one loaded; true
+  // when it did not load.
+  std::function<bool(const std::string&)> switchLocation;
+  std::function<std::string()> locationFileName;
+  std::function<std::string()> locationDisplayName;
+  std::function<void()> loadBackground, redrawTable, updateMenus, updateScorePad;
+  std::function<bool()> isNetworkHost;
+  std::function<void(const std::string&)> sendLocation;  // the display name, to every player
+};
+
+extern TPlugInHooks gPlugInHooks;
+extern std::int32_t gPlugInUpdateDepth;
+
+class TfrmPlugIns {
+ public:
+  void BeginPlugInUpdate();
+  void EndPlugInUpdate();  // a surplus call is ignored
+  void ChangeLocationByName(const std::string& name);
+  void ChangeLocationPlugIn(const std::string& file);
+  // Rewrites name to the identifier found; not found: a random listed plug-in (or unchanged
+  // when none is listed).
+  bool FindPuppetPlugInByName(std::string& name);
+  bool ChangePuppetPlugIn(std::uint8_t seat, const std::string& name);
+  void LoadPuppetAtPosition(std::uint8_t seat, const std::string& file);
+  // False only for a CE puppet whose images are not here yet.
+  bool ChangePuppetPlugInByNetPlayer(std::uint8_t seat, std::int16_t player, bool& isCE);
+  static int PositionIndex(int seat);
+
+ private:
+  void Refresh();
+};
+
+extern TfrmPlugIns* frmPlugIns;
+
+bool IsCEPuppet(const std::string& identifier);
+std::string GetPuppetDisplayName(const std::string& identifier);
+// Unchanged out when the plug-in does not load.
+void GetPuppetInitials(const std::string& identifier, std::string& out);
+std::uint8_t GetPuppetGender(const std::string& identifier);
+std::uint8_t GetGenderByPuppetName(const std::string& identifier);
