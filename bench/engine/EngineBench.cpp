@@ -48,9 +48,13 @@ void BM_WholeHand(benchmark::State& state) {
   HandResult result;
   long hands = 0;
   const long allocationsBefore = gAllocations;
+  int handsThisGame = 0;
   for (auto _ : state) {
     PlayHand(result);
-    if (GameIsOver()) StartGame();
+    if (GameIsOver() || ++handsThisGame == kMaxHandsPerGame) {
+      StartGame();
+      handsThisGame = 0;
+    }
     benchmark::DoNotOptimize(result);
     ++hands;
   }
@@ -182,9 +186,9 @@ void BM_CardDecision(benchmark::State& state) {
   options.observer = &recorder;
   StartGame();
   HandResult result;
-  while (positions.size() < positions.capacity()) {
+  for (int hand = 1; positions.size() < positions.capacity(); ++hand) {
     PlayHand(result, options);
-    if (GameIsOver()) StartGame();
+    if (GameIsOver() || hand % kMaxHandsPerGame == 0) StartGame();
   }
   std::vector<double> nanoseconds(positions.size(), 1e18);
   std::vector<double> lastPass(positions.size(), 0);

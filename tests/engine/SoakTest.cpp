@@ -199,6 +199,7 @@ TEST(Soak, SeededHandsKeepEveryRule) {
     StartGame();
     int totals[2] = {gTeamScores[0], gTeamScores[1]};
     int bags[2] = {0, 0};
+    int handsThisGame = 0;
     for (int hand = 0; hand < hands && !HasFailure(); ++hand) {
       SCOPED_TRACE(hand);
       checker.StartHand();
@@ -231,7 +232,8 @@ TEST(Soak, SeededHandsKeepEveryRule) {
         EXPECT_EQ(gTeamScores[team], totals[team]);
         EXPECT_EQ(gTeamBags[team], bags[team]);
       }
-      if (GameIsOver()) {
+      if (GameIsOver() || ++handsThisGame == kMaxHandsPerGame) {
+        handsThisGame = 0;
         StartGame();
         totals[0] = gTeamScores[0];
         totals[1] = gTeamScores[1];
@@ -252,9 +254,12 @@ TEST(Soak, FirstLeaderByLeadStyle) {
     TSeat leader;
   };
   const Case cases[] = {
-      {1, 4, {0, 3, 3, 3, 3}, 2, 1},  {2, 2, {0, 4, 4, 3, 2}, 2, 1},  // seats looked at 3, 4, 1, 2:
-                                                                      // the earlier of equal bids
-      {2, 1, {0, 5, 0, 5, -1}, 2, 3}, {3, 1, {0, 3, 3, 3, 3}, 4, 4}, {4, 3, {0, 3, 3, 3, 3}, 2, 2},
+      {1, 4, {0, 3, 3, 3, 3}, 2, 1},
+      {2, 2, {0, 4, 4, 3, 2}, 2, 1},  // seats looked at 3, 4, 1, 2:
+                                      // the earlier of equal bids
+      {2, 1, {0, 5, 0, 5, -1}, 2, 3},
+      {3, 1, {0, 3, 3, 3, 3}, 4, 4},
+      {4, 3, {0, 3, 3, 3, 3}, 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "style " << int(c.leadStyle) << " dealer " << int(c.dealer));

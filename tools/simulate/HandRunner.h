@@ -36,6 +36,10 @@ struct RunnerOptions {
   HandObserver* observer = nullptr;
 };
 
+// Both sides can keep going set for ever, and the totals are 16-bit: callers start a new game
+// after this many hands, long before the totals could run out of range.
+inline constexpr int kMaxHandsPerGame = 150;
+
 // The engine's share of a new game (totals, bags, dealer 1).
 void StartGame();
 // One hand from the shuffle to the score; the totals and bags in the tables move on and the deal

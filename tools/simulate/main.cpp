@@ -181,8 +181,6 @@ int main(int argc, char** argv) {
   gGameMode = kGameModeSolo;
   SeedRandom(static_cast<std::uint32_t>(seed));
 
-  // A game in which both sides keep going set can last very long; stop it somewhere.
-  constexpr long kMaxHandsPerGame = 500;
   Totals t;
   StartGame();
   long handsThisGame = 0;
