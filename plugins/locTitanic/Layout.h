@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+// Layout of the Titanic location: every place on the table and every sprite size. The art
+// generator draws from it and writes the plug-in's rectangle strings from it.
+#pragma once
+
+#include <vector>
+
+#include "tools/locgen/LocationLayout.h"
+
+namespace titanic {
+
+using locgen::At;
+using locgen::Box;
+using locgen::Place;
+using locgen::Sprite;
+
+constexpr int kTableWidth = 618;
+constexpr int kTableHeight = 420;
+constexpr int kSheetWidth = 640;
+
+constexpr int kHandW = 56, kHandH = 78;      // hand and pass-row cards
+constexpr int kHandStep = 40;
+constexpr int kPlayedW = 50, kPlayedH = 70;  // cards on the cloth
+constexpr int kPileLongSide = 58, kPileShortSide = 44;
+constexpr int kCountSize = 22;
+constexpr int kPanelW = 360, kPanelH = 114;  // bid panel
+constexpr int kBidButtonW = 44, kBidButtonH = 34, kBidButtonGap = 6;
+constexpr int kPromptW = 250, kPromptH = 120;
+constexpr int kPromptButtonW = 76, kPromptButtonH = 28;
+constexpr int kTallyW = 84, kTallyH = 46;
+constexpr int kPadW = 250, kPadH = 160;
+constexpr int kOrnamentW = 48, kOrnamentH = 66;
+constexpr int kPassButtonW = 96, kPassButtonH = 34;
+constexpr int kViewW = 170, kViewH = 62;
+
+constexpr int kSeatBase[5] = {0, 610, 630, 650, 670};
+
+// Button n of the bid panel (0 nil, 1-13), relative to the panel's top-left.
+constexpr Box BidButton(int n) {
+  const int row = n < 7 ? 0 : 1, column = n < 7 ? n : n - 7;
+  return At(30 + row * (kBidButtonH + 6), 8 + column * (kBidButtonW + kBidButtonGap), kBidButtonW,
+            kBidButtonH);
+}
+
+inline std::vector<Place> Places() {
+  std::vector<Place> p = {
+      {501, At(338, 45, kHandW, kHandH)},
+      {502, {kHandStep, 0, 0, 0}},
+      {503, At(276, 134, kTallyW, kTallyH)},
+      {504, At(84, 184, kPadW, kPadH)},
+      {505, {247, -1, 0, 0}},
+      {507, At(10, 18, kOrnamentW, kOrnamentH)},
+      {508, {118, 120, 0, 0}},
+      {509, {136, 120, 0, 0}},
+      {510, At(164, 284, kPlayedW, kPlayedH)},
+      {513, At(126, 226, kPlayedW, kPlayedH)},
+      {516, At(88, 284, kPlayedW, kPlayedH)},
+      {519, At(126, 342, kPlayedW, kPlayedH)},
+      {522, {32, 0, 0, 0}},
+      {523, {7, 0, 0, 0}},
+      {524, At(134, 160, kPileLongSide, kPileShortSide)},
+      {525, At(24, 404, kPileShortSide, kPileLongSide)},
+      {526, At(134, 400, kPileLongSide, kPileShortSide)},
+      {527, At(198, 170, kPileShortSide, kPileLongSide)},
+      {528, At(110, 184, kPromptW, kPromptH)},
+      {529, At(8, 432, kViewW, kViewH)},
+      {530, {40, 120, 0, 0}},
+      {531, {58, 120, 0, 0}},
+      {532, {76, 120, 0, 0}},
+      {533, {94, 120, 0, 0}},
+      {534, At(20, 34, kCountSize, kCountSize)},
+      {535, At(34, 20, kCountSize, kCountSize)},
+      {536, At(20, 34, kCountSize, kCountSize)},
+      {537, At(34, 20, kCountSize, kCountSize)},
+      {552, At(212, 129, kPanelW, kPanelH)},
+      {553, At(274, 410, kPassButtonW, kPassButtonH)},
+      {554, At(254, 221, kHandW, kHandH)},
+      {560, {18, 40, 0, 0}},
+      {561, {38, 40, 0, 0}},
+  };
+  for (int seat = 1; seat <= 4; ++seat) {
+    const int offsets[5] = {0, 511, 514, 517, 520};
+    p.push_back({offsets[seat], {34, 1000, 0, 0}});      // suit glyph: centred across
+    p.push_back({offsets[seat] + 1, {7, 1000, 0, 0}});   // rank glyph: centred across
+  }
+  for (int n = 0; n <= 13; ++n) {
+    p.push_back({800 + n, BidButton(n)});
+    p.push_back({820 + n, BidButton(n)});
+  }
+  // Seat 4 shares seat 2's count glyphs: a first number of 0 says so.
+  for (int n = 1; n <= 13; ++n) p.push_back({909 + n, {0, 0, 0, 0}});
+  return p;
+}
+
+inline std::vector<Sprite> Sprites() {
+  std::vector<Sprite> s = {
+      {600, kTallyW, kTallyH},
+      {601, kOrnamentW, kOrnamentH},
+      {602, kOrnamentW, kOrnamentH},
+      {603, kOrnamentW, kOrnamentH},
+      {604, kPadW, kPadH},
+      {605, kPassButtonW, kPassButtonH},
+      {606, kPassButtonW, kPassButtonH},
+      {607, kPassButtonW, kPassButtonH},
+      {690, kHandW, kHandH},
+      {708, kHandW, kHandH},
+      {850, kPromptW, kPromptH},
+      {851, kPromptButtonW, kPromptButtonH, 0, 850, 38, 82},
+      {852, kPromptButtonW, kPromptButtonH, 0, 850, 136, 82},
+      {853, kPromptButtonW, kPromptButtonH},
+      {854, kPromptButtonW, kPromptButtonH},
+  };
+  for (int k = 0; k < 4; ++k) s.push_back({691 + k, 22, 24});
+  for (int k = 0; k < 13; ++k) s.push_back({695 + k, 24, 22});
+  // Seat 1's played-card images serve every seat; the piles differ by orientation.
+  s.push_back({609, kPileShortSide, kPileLongSide});
+  s.push_back({629, kPileLongSide, kPileShortSide});
+  s.push_back({649, 0, 0, 609});
+  s.push_back({669, 0, 0, 629});
+  s.push_back({610, kPlayedW, kPlayedH});
+  for (int k = 0; k < 4; ++k) s.push_back({611 + k, 26, 28});
+  for (int k = 0; k < 13; ++k) s.push_back({615 + k, 28, 22});
+  for (int seat = 2; seat <= 4; ++seat)
+    for (int k = 0; k <= 17; ++k) s.push_back({kSeatBase[seat] + k, 0, 0, 610 + k});
+  for (int n = 1; n <= 13; ++n) {
+    s.push_back({855 + n, kCountSize, kCountSize});
+    s.push_back({873 + n, 0, 0, 855 + n});
+    s.push_back({891 + n, 0, 0, 855 + n});
+  }
+  return s;
+}
+
+}  // namespace titanic
