@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+// The off-screen scene: masked drawing, the clip stack, erasing, presenting, text, and the
+// whole-table redraw.
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include "engine/Tables.h"
+#include "scene/Location.h"
+#include "scene/SceneHooks.h"
+#include "scene/ScorePadFigures.h"
+
+namespace {
+
+enum { kLayerWhole = 0, kLayerBody = 1, kLayerOverlays = 2 };
+
+// The scene's font: a small sans serif, the size of the classic 8-point dialog font.
+QFont SceneFont(bool bold) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(11);
+  font.setBold(bold);
+  font.setHintingPreference(QFont::PreferFullHinting);
+  return font;
+}
+
+}  // namespace
+
+void TfrmLocation::DrawMasked(const TPicture& picture, const TMask& mask, bool alphaMode,
+                              const TRect& dst, const TRect& src) {
+  DrawMaskedInto(ScenePicture, clip_, picture, mask, alphaMode, dst, src,
+                 [](const std::string& text) { SceneTrace(text); });
+}
+
+TClipRegion TfrmLocation::PushClipRect(const TRect& rect) {
+  TClipRegion saved = clip_;
+  clip_ = clip_ ? IntersectRects(*clip_, rect) : rect;
+  if (RectEmpty(*clip_)) clip_ = TRect{0, 0, 0, 0};
+  return saved;
+}
+
+void TfrmLocation::PopClipRect(const TClipRegion& saved) { clip_ = saved; }
+
+void TfrmLocation::EraseRect(const TRect& rect) {
+  CopyPictureRect(BackgroundPicture, ScenePicture, clip_, rect, rect);
+}
+
+void TfrmLocation::PresentRect(const TRect& rect) {
+  const TRect r = IntersectRects(rect, {0, 0, ScenePicture.width, ScenePicture.height});
+  if (!RectEmpty(r) && presenter_) presenter_(r);
+}
+
+void TfrmLocation::DrawPuppetLayer(int layer, TSeat seat) {
+  const auto& hook = layer == kLayerWhole  ? gSceneHooks.drawPuppet
+                     : layer == kLayerBody ? gSceneHooks.drawPuppetBody
+                                           : gSceneHooks.drawOverlays;
+  if (hook) hook(seat);
+}
+
+int TfrmLocation::TextWidth(const std::string& text, bool bold) const {
+  return QFontMetrics(SceneFont(bold)).horizontalAdvance(QString::fromLatin1(text.c_str()));
+}
+
+void TfrmLocation::DrawText(int x, int y, const std::string& text, std::uint32_t colour,
+                            bool opaqueWhite, bool bold) {
+  if (ScenePicture.Empty()) return;
+  QImage image(reinterpret_cast<uchar*>(ScenePicture.pixels.data()), ScenePicture.width,
+               ScenePicture.height, ScenePicture.width * 4, QImage::Format_RGB32);
+  QPainter p(&image);
+  if (clip_) p.setClipRect(QRect(clip_->left, clip_->top, clip_->right - clip_->left,
+                                 clip_->bottom - clip_->top));
+  const QFont font = SceneFont(bold);
+  p.setFont(font);
+  const QString s = QString::fromLatin1(text.c_str());
+  const QFontMetrics metrics(font);
+  if (opaqueWhite) p.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()), Qt::white);
+  p.setPen(QColor::fromRgb(colour));
+  p.drawText(QPoint(x, y + metrics.ascent()), s);
+}
+
+void TfrmLocation::RedrawTable() {
+  const TRect all{0, 0, BackgroundPicture.width, BackgroundPicture.height};
+  CopyPictureRect(BackgroundPicture, ScenePicture, clip_, all, all);
+  DrawAllTrickPiles();
+  if (StatusBoxShown) ShowStatusText(nullptr);
+  const int trick = gTrickNumber >= 0 && gTrickNumber < 14 ? gTrickNumber : 13;
+  for (TSeat seat = 1; seat <= 4; ++seat) {
+    const TCard card = gTricks[trick][seat];
+    if (card >= 0 && card < 52)
+      DrawPlayedCard(seat, card);
+    else
+      ErasePlayedCard(seat);
+  }
+  DrawBidTally();
+  DrawOrnamentFrame(3);
+  for (TSeat seat : {TSeat(3), TSeat(2), TSeat(4)}) DrawPuppetLayer(kLayerWhole, seat);
+  if (ScorePadPlace != 0)
+    DrawScorePad(ScorePadPlace, gScorePadFigures.GetTeamScore(0), gScorePadFigures.GetTeamScore(1));
+  DrawHand();
+  const int tutor = gSceneHooks.tutorCardSlot ? gSceneHooks.tutorCardSlot() : -1;
+  if (tutor != -1) HighlightHandCard(tutor);
+  if (StatusBoxShown) ShowStatusText(nullptr);
+  if (gGamePhase == 15 && gCurrentBidder == 1 && BlindNilPromptState != 0) {
+    // Drawing the plain prompt records state 1; the highlight drawn over it must survive.
+    const std::uint8_t state = BlindNilPromptState;
+    DrawBlindNilPrompt(1);
+    DrawBlindNilPrompt(state);
+  }
+  if (BidPanelShown) DrawBidPanel();
+  if (gGamePhase == 25) {
+    DrawPassButton(4);
+    DrawPassCards(gPassSelection);
+  }
+  PresentRect(all);
+}
