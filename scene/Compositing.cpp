@@ -43,7 +43,8 @@ void CopyPictureRect(const TPicture& source, TPicture& dest, const TClipRegion& 
   const int sw = srcRect.right - srcRect.left, sh = srcRect.bottom - srcRect.top;
   const bool same = dw == sw && dh == sh;
   for (int y = box.top; y < box.bottom; ++y) {
-    const int sy = srcRect.top + (same ? y - dstRect.top : int(std::int64_t(y - dstRect.top) * sh / dh));
+    const int sy =
+        srcRect.top + (same ? y - dstRect.top : int(std::int64_t(y - dstRect.top) * sh / dh));
     if (sy < 0 || sy >= source.height) continue;
     std::uint32_t* out = &dest.pixels[std::size_t(y) * dest.width];
     const std::uint32_t* in = &source.pixels[std::size_t(sy) * source.width];
@@ -80,17 +81,18 @@ void DrawMaskedInto(TPicture& scene, const TClipRegion& clip, const TPicture& pi
   }
   if (height > picture.height || height > mask.height) {
     if (trace) {
-      std::snprintf(text, sizeof text,
-                    "Image error: source bound height of %d is larger than source image height of %d",
-                    height, picture.height);
+      std::snprintf(
+          text, sizeof text,
+          "Image error: source bound height of %d is larger than source image height of %d", height,
+          picture.height);
       trace(text);
     }
     return;
   }
   // Clip the source to the picture, the mask and (moved into source terms) the clip box before
   // reading anything, so no pixel outside any of them is ever touched.
-  TRect src = IntersectRects(srcRect, Bounds(std::min(picture.width, mask.width),
-                                             std::min(picture.height, mask.height)));
+  TRect src = IntersectRects(
+      srcRect, Bounds(std::min(picture.width, mask.width), std::min(picture.height, mask.height)));
   const int dx = dst.left - srcRect.left, dy = dst.top - srcRect.top;
   const TRect box = ClipBox(scene, clip);
   src = IntersectRects(src, {box.left - dx, box.top - dy, box.right - dx, box.bottom - dy});
@@ -117,8 +119,8 @@ void DrawMaskedInto(TPicture& scene, const TClipRegion& clip, const TPicture& pi
     wg[i] = std::uint16_t(255 - ((palette[i] >> 8) & 0xFF));
     wb[i] = std::uint16_t(255 - (palette[i] & 0xFF));
     kind[i] = (wr[i] == 255 && wg[i] == 255 && wb[i] == 255) ? 1
-              : (wr[i] == 0 && wg[i] == 0 && wb[i] == 0)      ? 0
-                                                               : 2;
+              : (wr[i] == 0 && wg[i] == 0 && wb[i] == 0)     ? 0
+                                                             : 2;
   }
   kind[255] = 0;
   for (int y = src.top; y < src.bottom; ++y) {
@@ -136,7 +138,8 @@ void DrawMaskedInto(TPicture& scene, const TClipRegion& clip, const TPicture& pi
       }
       // d + (s - d) * w / 255, truncated, equals (d * (255 - w) + s * w) / 255 rounded down.
       const std::uint32_t d = out[x];
-      const std::uint32_t r = Div255(((d >> 16) & 0xFF) * (255 - wr[i]) + ((s >> 16) & 0xFF) * wr[i]);
+      const std::uint32_t r =
+          Div255(((d >> 16) & 0xFF) * (255 - wr[i]) + ((s >> 16) & 0xFF) * wr[i]);
       const std::uint32_t g = Div255(((d >> 8) & 0xFF) * (255 - wg[i]) + ((s >> 8) & 0xFF) * wg[i]);
       const std::uint32_t b = Div255((d & 0xFF) * (255 - wb[i]) + (s & 0xFF) * wb[i]);
       out[x] = 0xFF000000u | (r << 16) | (g << 8) | b;

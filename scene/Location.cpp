@@ -53,8 +53,9 @@ bool ParseLocationRect(const std::string& text, TRect& out) {
   for (int k = 0; k < 4; ++k) {
     const std::size_t comma = k < 3 ? text.find(',', start) : std::string::npos;
     if (k < 3 && comma == std::string::npos) return false;
-    if (!ParseInt(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start),
-                  v[k]))
+    if (!ParseInt(
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start),
+            v[k]))
       return false;
     start = comma + 1;
   }
@@ -78,8 +79,8 @@ void TfrmLocation::SetPlugInFolder(const std::string& folder) { plugInFolder_ = 
 
 std::vector<std::string> TfrmLocation::LocationFiles() const {
   QDir dir(QString::fromStdString(plugInFolder_));
-  const QStringList names = dir.entryList({QStringLiteral("loc*.dll")}, QDir::Files,
-                                          QDir::Name | QDir::IgnoreCase);
+  const QStringList names =
+      dir.entryList({QStringLiteral("loc*.dll")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
   std::vector<std::string> files;
   for (const QString& name : names) files.push_back(name.toStdString());
   return files;
@@ -100,7 +101,8 @@ bool TfrmLocation::FindLocationRect(std::int16_t id, TRect& out) {
   if (it == rectCache_.end()) {
     std::string text;
     bool found = module_ && module_->LoadString(std::uint32_t(id), text, 255);
-    if (!found && gResourceModule) found = gResourceModule->LoadString(std::uint32_t(id), text, 255);
+    if (!found && gResourceModule)
+      found = gResourceModule->LoadString(std::uint32_t(id), text, 255);
     TRect parsed{};
     std::optional<TRect> value;
     if (found && ParseLocationRect(text, parsed)) value = parsed;
@@ -232,7 +234,8 @@ void TfrmLocation::BuildViewMenu() {
   const int last = LastViewId();
   for (int id = kLocFirstView; id <= last; ++id) {
     std::string caption;
-    if (!module_->LoadString(std::uint32_t(id), caption, 255)) caption = "View " + std::to_string(id);
+    if (!module_->LoadString(std::uint32_t(id), caption, 255))
+      caption = "View " + std::to_string(id);
     QAction* action = viewMenu_->addAction(MenuCaption(caption));
     action->setCheckable(true);
     action->setData(id);
@@ -308,8 +311,8 @@ void TfrmLocation::GetLocationDisplayName(char* out, std::size_t capacity) {
   const std::string file = LocationFileName;
   std::string name;
   if (file.rfind("loc", 0) == 0) {
-    name = file.substr(3, file.find('.') == std::string::npos ? std::string::npos
-                                                                : file.find('.') - 3);
+    name = file.substr(
+        3, file.find('.') == std::string::npos ? std::string::npos : file.find('.') - 3);
     for (char& c : name)
       if (c == '_') c = ' ';
   } else {

@@ -30,10 +30,10 @@ class QPainter;
 
 // Resource ids of a location plug-in.
 enum TLocationId : std::int32_t {
-  kLocTableBitmap = 127,    // the whole table
-  kLocSheetBitmap = 129,    // sprite sheet, 24-bit
-  kLocSheetMask = 130,      // its mask, 8-bit with palette
-  kLocFirstView = 151,      // views run unbroken from here
+  kLocTableBitmap = 127,  // the whole table
+  kLocSheetBitmap = 129,  // sprite sheet, 24-bit
+  kLocSheetMask = 130,    // its mask, 8-bit with palette
+  kLocFirstView = 151,    // views run unbroken from here
   kLocLastPossibleView = 250,
   kLocBidPanel = 4000,      // bid panel, plain
   kLocBidPanelLit = 4001,   // every button highlighted
@@ -88,7 +88,9 @@ class TfrmLocation : public QWidget {
   void PresentRect(const TRect& rect);  // scene -> window
   void RedrawTable();
   // Where presented rectangles go (the table view); none discards them.
-  void SetPresenter(std::function<void(const TRect&)> presenter) { presenter_ = std::move(presenter); }
+  void SetPresenter(std::function<void(const TRect&)> presenter) {
+    presenter_ = std::move(presenter);
+  }
   const TClipRegion& CurrentClip() const { return clip_; }
 
   // --- Played cards, trick piles, ornament ---------------------------------------------------

@@ -67,13 +67,15 @@ void TfrmLocation::DrawText(int x, int y, const std::string& text, std::uint32_t
   QImage image(reinterpret_cast<uchar*>(ScenePicture.pixels.data()), ScenePicture.width,
                ScenePicture.height, ScenePicture.width * 4, QImage::Format_RGB32);
   QPainter p(&image);
-  if (clip_) p.setClipRect(QRect(clip_->left, clip_->top, clip_->right - clip_->left,
-                                 clip_->bottom - clip_->top));
+  if (clip_)
+    p.setClipRect(
+        QRect(clip_->left, clip_->top, clip_->right - clip_->left, clip_->bottom - clip_->top));
   const QFont font = SceneFont(bold);
   p.setFont(font);
   const QString s = QString::fromLatin1(text.c_str());
   const QFontMetrics metrics(font);
-  if (opaqueWhite) p.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()), Qt::white);
+  if (opaqueWhite)
+    p.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()), Qt::white);
   p.setPen(QColor::fromRgb(colour));
   p.drawText(QPoint(x, y + metrics.ascent()), s);
 }

@@ -31,7 +31,9 @@ TRect Moved(const TRect& r, int dx, int dy) {
 TRect SizedAt(const TRect& sprite, int x, int y) {
   return {x, y, x + Width(sprite), y + Height(sprite)};
 }
-TRect Grown(const TRect& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+TRect Grown(const TRect& r, int by) {
+  return {r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
 
 }  // namespace
 
@@ -82,10 +84,10 @@ TRect TfrmLocation::PlayedCardRect(TSeat seat) {
 namespace {
 // A glyph inside a card: 1000 on either axis centres it there.
 TRect GlyphIn(const TRect& card, const TRect& offset, const TRect& glyph) {
-  const int top = offset.top == 1000 ? card.top + (Height(card) - Height(glyph)) / 2
-                                     : card.top + offset.top;
-  const int left = offset.left == 1000 ? card.left + (Width(card) - Width(glyph)) / 2
-                                       : card.left + offset.left;
+  const int top =
+      offset.top == 1000 ? card.top + (Height(card) - Height(glyph)) / 2 : card.top + offset.top;
+  const int left =
+      offset.left == 1000 ? card.left + (Width(card) - Width(glyph)) / 2 : card.left + offset.left;
   return SizedAt(glyph, left, top);
 }
 }  // namespace
@@ -294,10 +296,10 @@ TRect TfrmLocation::CardArea(TCard card, int x, int y) {
   if (!IsRealCard(card)) return area;
   const TRect suit = GetLocationRect(std::int16_t(kHandSuit + CardSuit(card)));
   const TRect rank = GetLocationRect(std::int16_t(kHandRank + CardRank(card)));
-  area = UnionRects(area, SizedAt(suit, x + (Width(face) - Width(suit)) / 2,
-                                  y + GetLocationRect(522).top));
-  return UnionRects(area, SizedAt(rank, x + (Width(face) - Width(rank)) / 2,
-                                  y + GetLocationRect(523).top));
+  area = UnionRects(
+      area, SizedAt(suit, x + (Width(face) - Width(suit)) / 2, y + GetLocationRect(522).top));
+  return UnionRects(
+      area, SizedAt(rank, x + (Width(face) - Width(rank)) / 2, y + GetLocationRect(523).top));
 }
 
 void TfrmLocation::DrawCardAt(TCard card, int x, int y) {
@@ -397,8 +399,8 @@ void TfrmLocation::HighlightHandCard(int slot) {
   QPainter p(&image);
   if (clip_) p.setClipRect(QRect(clip_->left, clip_->top, Width(*clip_), Height(*clip_)));
   p.setPen(QPen(QColor(0, 0, 255), 4));
-  const QPoint corners[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom},
-                             {r.left, r.bottom}, {r.left, r.top}};
+  const QPoint corners[5] = {
+      {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
   p.drawPolyline(corners, 5);
   p.end();
   // The pen is 4 pixels wide about the outline: present all it covered.

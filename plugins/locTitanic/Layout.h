@@ -18,7 +18,7 @@ constexpr int kTableWidth = 618;
 constexpr int kTableHeight = 420;
 constexpr int kSheetWidth = 640;
 
-constexpr int kHandW = 56, kHandH = 78;      // hand and pass-row cards
+constexpr int kHandW = 56, kHandH = 78;  // hand and pass-row cards
 constexpr int kHandStep = 40;
 constexpr int kPlayedW = 50, kPlayedH = 70;  // cards on the cloth
 constexpr int kPileLongSide = 58, kPileShortSide = 44;
@@ -80,8 +80,8 @@ inline std::vector<Place> Places() {
   };
   for (int seat = 1; seat <= 4; ++seat) {
     const int offsets[5] = {0, 511, 514, 517, 520};
-    p.push_back({offsets[seat], {34, 1000, 0, 0}});      // suit glyph: centred across
-    p.push_back({offsets[seat] + 1, {7, 1000, 0, 0}});   // rank glyph: centred across
+    p.push_back({offsets[seat], {34, 1000, 0, 0}});     // suit glyph: centred across
+    p.push_back({offsets[seat] + 1, {7, 1000, 0, 0}});  // rank glyph: centred across
   }
   for (int n = 0; n <= 13; ++n) {
     p.push_back({800 + n, BidButton(n)});

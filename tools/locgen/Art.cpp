@@ -68,7 +68,7 @@ QPainterPath SuitPath(int suit, const QRectF& b) {
 }
 
 QString RankText(int rank) {
-  static const char* const kRanks[13] = {"2", "3", "4", "5", "6", "7", "8",
+  static const char* const kRanks[13] = {"2", "3",  "4", "5", "6", "7", "8",
                                          "9", "10", "J", "Q", "K", "A"};
   return QString::fromLatin1(kRanks[rank]);
 }

@@ -31,7 +31,7 @@ QImage Solid(int w, int h, std::uint32_t colour) {
 }
 
 struct FixtureSpec {
-  const char* name;    // plug-in file name without ".dll"
+  const char* name;  // plug-in file name without ".dll"
   int tableW, tableH;
   std::vector<int> views;
   const char* displayName;  // string 50501, or null
@@ -65,16 +65,18 @@ bool WriteFixture(const QDir& out, const FixtureSpec& spec) {
 
   const QString prefix = QString::fromLatin1(spec.name) + "_";
   auto file = [&](const char* leaf) { return prefix + leaf; };
-  bool ok = WritePictureBmp(TableImage(spec.tableW, spec.tableH), out.filePath(file("table.bmp"))) &&
-            WritePictureBmp(sheet, out.filePath(file("sheet.bmp"))) &&
-            WriteIndexedBmp(fixture::kSheetW, sheetH, mask, ramp, out.filePath(file("mask.bmp")));
+  bool ok =
+      WritePictureBmp(TableImage(spec.tableW, spec.tableH), out.filePath(file("table.bmp"))) &&
+      WritePictureBmp(sheet, out.filePath(file("sheet.bmp"))) &&
+      WriteIndexedBmp(fixture::kSheetW, sheetH, mask, ramp, out.filePath(file("mask.bmp")));
   for (int id : spec.views)
     ok = ok && WritePictureBmp(Solid(20, 10, fixture::FixtureViewColour(id)),
                                out.filePath(prefix + QString("view%1.bmp").arg(id)));
   if (spec.bidPanel) {
     // The panel's mask is opaque but for its last column, so the masking shows.
     std::vector<std::uint8_t> panelMask(fixture::kPanelW * fixture::kPanelH, 0);
-    for (int y = 0; y < fixture::kPanelH; ++y) panelMask[y * fixture::kPanelW + fixture::kPanelW - 1] = 255;
+    for (int y = 0; y < fixture::kPanelH; ++y)
+      panelMask[y * fixture::kPanelW + fixture::kPanelW - 1] = 255;
     ok = ok &&
          WritePictureBmp(Solid(fixture::kPanelW, fixture::kPanelH, fixture::kBidPanelColour),
                          out.filePath(file("bid.bmp"))) &&

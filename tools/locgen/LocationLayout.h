@@ -10,7 +10,8 @@
 
 namespace locgen {
 
-// A rectangle string of the plug-in, in the order the strings are written: top, left, bottom, right.
+// A rectangle string of the plug-in, in the order the strings are written: top, left, bottom,
+// right.
 struct Box {
   int top = 0, left = 0, bottom = 0, right = 0;
   int Width() const { return right - left; }

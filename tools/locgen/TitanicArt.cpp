@@ -71,7 +71,8 @@ void Wood(QPainter& p, const QRectF& r, const QColor& base, std::uint32_t seed, 
   Noise n(seed);
   const int count = int((vertical ? r.width() : r.height()) * 1.2);
   for (int i = 0; i < count; ++i) {
-    const double at = (vertical ? r.left() : r.top()) + n.Unit() * (vertical ? r.width() : r.height());
+    const double at =
+        (vertical ? r.left() : r.top()) + n.Unit() * (vertical ? r.width() : r.height());
     const int shade = int(n.Unit() * 40) - 20;
     QColor c = shade > 0 ? base.lighter(100 + shade) : base.darker(100 - shade);
     c.setAlpha(60 + int(n.Unit() * 60));
@@ -164,8 +165,8 @@ void SuitGlyph(QPainter& p, int suit, const QRectF& r) {
 void RankGlyph(QPainter& p, int rank, const QRectF& r) {
   const QString text = RankText(rank);
   const bool ten = text.size() > 1;
-  const QFont font = FittedFont(kSerif, QFont::Bold, text, r.size() - QSizeF(1, 1), 40,
-                                ten ? 80 : 100);
+  const QFont font =
+      FittedFont(kSerif, QFont::Bold, text, r.size() - QSizeF(1, 1), 40, ten ? 80 : 100);
   p.setFont(font);
   // Centre on the ink, not on the font's box, so every rank sits at the same height.
   const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
@@ -178,10 +179,9 @@ void TrickPile(QPainter& p, const QRectF& r, bool horizontal) {
   // Four backs, each a little offset, so the pile reads as stacked cards.
   for (int k = 3; k >= 0; --k) {
     const double dx = horizontal ? 0 : k * 1.5, dy = horizontal ? k * 1.5 : 0;
-    QRectF card = horizontal ? QRectF(r.left() + (3 - k) * 1.5, r.top() + dy, r.width() - 5,
-                                      r.height() - 5)
-                             : QRectF(r.left() + dx, r.top() + (3 - k) * 1.5, r.width() - 5,
-                                      r.height() - 5);
+    QRectF card =
+        horizontal ? QRectF(r.left() + (3 - k) * 1.5, r.top() + dy, r.width() - 5, r.height() - 5)
+                   : QRectF(r.left() + dx, r.top() + (3 - k) * 1.5, r.width() - 5, r.height() - 5);
     if (k > 0) {
       p.setPen(QPen(QColor(80, 74, 64), 0.8));
       p.setBrush(QColor(236, 230, 214));
@@ -340,8 +340,7 @@ QImage Tally() {
     p.setPen(QPen(kGoldDark, 1));
     p.setBrush(Qt::white);
     p.drawRoundedRect(field, 2.5, 2.5);
-    EngravedText(p, QRectF(4, 4.5 + row * 20, 34, 17), row == 0 ? "US" : "THEM", label,
-                 kGoldLight);
+    EngravedText(p, QRectF(4, 4.5 + row * 20, 34, 17), row == 0 ? "US" : "THEM", label, kGoldLight);
   }
   return image;
 }
@@ -631,8 +630,8 @@ std::vector<float> Sound(int id, int rate) {
   using locgen::Note;
   switch (id) {
     case 4010:  // declined: two soft falling notes
-      return locgen::RenderBells({{587.3, 0.0, 0.30, 0.35}, {440.0, 0.11, 0.40, 0.32}}, 0.55,
-                                 rate, 0.35);
+      return locgen::RenderBells({{587.3, 0.0, 0.30, 0.35}, {440.0, 0.11, 0.40, 0.32}}, 0.55, rate,
+                                 0.35);
     case 4020:  // blind nil: a bright rising arpeggio
       return locgen::RenderBells({{523.3, 0.0, 0.5, 0.26},
                                   {659.3, 0.08, 0.5, 0.26},

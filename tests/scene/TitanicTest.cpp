@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+// Our default location: every resource the table reads is there, the layout keeps the
+// drawing's assumptions, and a mid-trick table still looks the way it did.
+#include <QDir>
+#include <QImage>
+
+#include "tests/scene/SceneTestSupport.h"
+
+namespace {
+
+bool Inside(const TRect& inner, const TRect& outer) {
+  return !RectEmpty(inner) && inner.left >= outer.left && inner.top >= outer.top &&
+         inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+bool Overlap(const TRect& a, const TRect& b) { return !RectEmpty(IntersectRects(a, b)); }
+
+}  // namespace
+
+class Titanic : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    location->SetPlugInFolder(PluginFolder());
+    Load("locTitanic.dll");
+  }
+};
+
+TEST_F(Titanic, OffersEveryResourceTheTableReads) {
+  const ResourceModule* m = location->LocationModule;
+  ASSERT_NE(m, nullptr);
+  for (std::uint32_t id : {127u, 129u, 130u, 151u, 152u, 4000u, 4001u, 4002u})
+    EXPECT_TRUE(m->HasBitmap(id)) << id;
+  for (std::uint32_t id : {4000u, 4010u, 4020u}) EXPECT_TRUE(m->HasWave(id)) << id;
+  std::string text;
+  EXPECT_TRUE(m->LoadString(50501, text));
+  EXPECT_EQ(text, "Titanic");
+  EXPECT_TRUE(m->HasString(151) && m->HasString(152));
+  EXPECT_EQ(location->ScenePicture.width, 618);
+  EXPECT_EQ(location->ScenePicture.height, 420);
+  location->LoadBidPanelBitmaps();
+  EXPECT_EQ(location->BidPanelPicture.width, location->BidPanelHighlight.width);
+  EXPECT_EQ(location->BidPanelPicture.height, location->BidPanelHighlight.height);
+  EXPECT_EQ(location->BidPanelPicture.width, location->BidPanelMask.width);
+  char name[256];
+  location->GetLocationDisplayName(name);
+  EXPECT_STREQ(name, "Titanic");
+}
+
+TEST_F(Titanic, LayoutKeepsTheDrawingsAssumptions) {
+  location->LoadCardSheet();
+  const TRect sheet{0, 0, location->CardSheet.width, location->CardSheet.height};
+  ASSERT_FALSE(RectEmpty(sheet));
+  std::vector<int> sprites = {600, 601, 602, 603, 604, 605, 606, 607, 850, 851, 852, 853, 854};
+  for (int base : {610, 630, 650, 670})
+    for (int k = -1; k <= 17; ++k) sprites.push_back(base + k);
+  for (int k = 690; k <= 708; ++k) sprites.push_back(k);
+  for (int n = 1; n <= 13; ++n)
+    for (int first : {855, 873, 891}) sprites.push_back(first + n);
+  for (int id : sprites)
+    EXPECT_TRUE(Inside(location->GetLocationRect(std::int16_t(id)), sheet)) << id;
+
+  const TRect frame0 = location->GetLocationRect(601);
+  for (int id : {602, 603}) {
+    const TRect f = location->GetLocationRect(std::int16_t(id));
+    EXPECT_EQ(f.right - f.left, frame0.right - frame0.left) << id;
+    EXPECT_EQ(f.bottom - f.top, frame0.bottom - frame0.top) << id;
+  }
+
+  for (TSeat seat = 1; seat <= 4; ++seat)
+    for (int n = 1; n <= 13; ++n) {
+      gTricksTaken[seat] = std::int16_t(n);
+      EXPECT_TRUE(Inside(location->TrickCountRect(seat), location->TrickPileRect(seat)))
+          << "seat " << int(seat) << " count " << n;
+    }
+
+  std::vector<std::pair<std::string, TRect>> parts;
+  for (TSeat seat = 1; seat <= 4; ++seat) {
+    parts.push_back({"played " + std::to_string(seat), location->PlayedCardRect(seat)});
+    parts.push_back({"pile " + std::to_string(seat), location->TrickPileRect(seat)});
+  }
+  TRect passRow{}, hand{};
+  for (int n = 0; n < 4; ++n) passRow = UnionRects(passRow, location->PassCardSlotRect(n));
+  for (int n = 0; n < 13; ++n) hand = UnionRects(hand, location->HandSlotRect(n));
+  parts.push_back({"pass row", passRow});
+  parts.push_back({"hand", hand});
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    for (std::size_t j = i + 1; j < parts.size(); ++j)
+      EXPECT_FALSE(Overlap(parts[i].second, parts[j].second))
+          << parts[i].first << " and " << parts[j].first;
+
+  EXPECT_GE(hand.left, 0);
+  EXPECT_LE(hand.right, 618);
+  EXPECT_TRUE(Inside(location->BidTallyRect(), location->BidPanelRect()));
+  EXPECT_GE(location->GetLocationRect(505).top, 12);
+  for (int n = 0; n <= 13; ++n) {
+    EXPECT_TRUE(Inside(location->BidButtonRect(n), location->BidPanelRect())) << n;
+    EXPECT_TRUE(Inside(location->BidButtonHitRect(n), location->BidPanelRect())) << n;
+  }
+  EXPECT_TRUE(Inside(location->BlindNilPromptRect(2), location->BlindNilPromptRect(1)));
+  EXPECT_TRUE(Inside(location->BlindNilPromptRect(3), location->BlindNilPromptRect(1)));
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A table in the middle of the fifth trick: three cards down, piles, tally, hand and status.
+void SetUpMidTrick(TfrmLocation& location) {
+  gGamePhase = 30;
+  gTrickNumber = 4;
+  gTricks[4] = {kNoCard, kNoCard, MakeCard(12, 1), MakeCard(9, 1), MakeCard(3, 1)};
+  const int bids[5] = {0, 4, 3, 0, 5};
+  const int taken[5] = {0, 1, 1, 0, 2};
+  for (TSeat s = 1; s <= 4; ++s) {
+    gBids[s] = TBid(bids[s]);
+    gTricksTaken[s] = std::int16_t(taken[s]);
+  }
+  const int hand[9][2] = {{0, 2}, {0, 7},  {0, 11}, {1, 5}, {1, 10},
+                          {2, 3}, {2, 12}, {3, 0},  {3, 8}};
+  gHands[1] = kEmptyHand;
+  for (int k = 0; k < 9; ++k) gHands[1][k] = MakeCard(hand[k][1], hand[k][0]);
+  location.SetAllHandSlotsVisible(true);
+  for (int k = 9; k < 13; ++k) location.HandSlotVisible[k] = false;
+  location.ShowStatusText("Your turn: follow suit with a heart");
+  location.RedrawTable();
+}
+
+TEST_F(Titanic, MidTrickTableMatchesTheGoldenImage) {
+  location->ViewId = 151;
+  location->ComposeBackground();
+  SetUpMidTrick(*location);
+  const TPicture& scene = location->ScenePicture;
+  const QImage actual = QImage(reinterpret_cast<const uchar*>(scene.pixels.data()), scene.width,
+                               scene.height, scene.width * 4, QImage::Format_RGB32)
+                            .copy();
+  actual.save(QDir::current().filePath("titanic-midtrick.png"));
+  const QString golden = QString::fromStdString(GoldenFolder()) + "/titanic-midtrick.png";
+  if (std::getenv("RUVEZO_UPDATE_GOLDEN")) ASSERT_TRUE(actual.save(golden));
+  const QImage expected = QImage(golden).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(expected.size(), actual.size()) << golden.toStdString();
+  // Text rendering may differ a little between font builds; the art itself must not.
+  long off = 0;
+  double total = 0;
+  for (int y = 0; y < actual.height(); ++y)
+    for (int x = 0; x < actual.width(); ++x) {
+      const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
+      const int d = std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
+                              std::abs(qBlue(a) - qBlue(e))});
+      total += d;
+      off += d > 40;
+    }
+  const double pixels = double(actual.width()) * actual.height();
+  EXPECT_LT(off / pixels, 0.01) << off << " pixels differ clearly";
+  EXPECT_LT(total / pixels, 1.5);
+}
