@@ -1,16 +1,28 @@
 // SPDX-License-Identifier: MIT
 #include "app/Main.h"
 
-#include <QLabel>
-
 #include "app/Version.h"
+#include "scene/Location.h"
+#include "scene/TableView.h"
 
 Tfrmmain* frmmain = nullptr;
 
 Tfrmmain::Tfrmmain(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QString::fromUtf8(ProgramTitle()));
-  auto* label = new QLabel(QString::fromStdString(FormatProgramVersion()), this);
-  label->setAlignment(Qt::AlignCenter);
-  setCentralWidget(label);
+  if (!frmLocation) frmLocation = new TfrmLocation;
+  setCentralWidget(new TableView(frmLocation, this));
   resize(618, 520);
+}
+
+void Tfrmmain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (tableShown_) return;
+  // The table appears with the default location once the window is first shown.
+  tableShown_ = true;
+  char name[100] = "locTitanic.dll";
+  frmLocation->ResolveLocationPlugIn(name, "locTitanic.dll");
+  if (!frmLocation->LoadLocationPlugIn(name)) {
+    frmLocation->RedrawTable();
+    frmLocation->ShowStatusText("Click here to begin");
+  }
 }

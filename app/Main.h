@@ -8,6 +8,12 @@ class Tfrmmain : public QMainWindow {
   Q_OBJECT
  public:
   explicit Tfrmmain(QWidget* parent = nullptr);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool tableShown_ = false;
 };
 
 extern Tfrmmain* frmmain;

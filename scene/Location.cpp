@@ -15,6 +15,7 @@
 
 #include "engine/Tables.h"
 #include "scene/SceneHooks.h"
+#include "scene/SoundEffects.h"
 
 TfrmLocation* frmLocation = nullptr;
 
@@ -353,5 +354,9 @@ void TfrmLocation::ResolveLocationPlugIn(char* name, const char* fallback, std::
 void TfrmLocation::PlayLocationSound(std::uint8_t n) {
   if (!WaveModule) return;
   const auto wave = WaveModule->Wave(4000u + n);
-  if (!wave.empty() && gSceneHooks.playWave) gSceneHooks.playWave(wave, 3);
+  if (wave.empty()) return;
+  if (gSceneHooks.playWave)
+    gSceneHooks.playWave(wave, 3);
+  else
+    PlayWaveOnFreeChannel(wave, 3);
 }
