@@ -54,7 +54,9 @@ TWaveError ParseWave(std::span<const std::uint8_t> image, TWaveClip& clip) {
   const auto fmt = FindChunk(form, "fmt ");
   if (!fmt || fmt->body.size() < 16) return TWaveError::Unreadable;
   const std::uint8_t* f = fmt->body.data();
-  const std::uint16_t tag = Le16(f);
+  std::uint16_t tag = Le16(f);
+  // The extensible header names its real format in the first two bytes of its sub-format.
+  if (tag == 0xFFFE && fmt->body.size() >= 40) tag = Le16(f + 24);
   const std::uint16_t channels = Le16(f + 2);
   const std::uint32_t rate = Le32(f + 4);
   const std::uint16_t blockAlign = Le16(f + 12);

@@ -71,6 +71,25 @@ TEST(Wave, RefusesAnythingButEightOrSixteenBitPcm) {
   }
 }
 
+TEST(Wave, ReadsTheExtensibleHeaderByItsSubFormat) {
+  TWaveSpec spec;
+  spec.tag = 0xFFFE;
+  spec.channels = 2;
+  spec.frames = 12;
+  for (std::uint16_t subFormat : {1, 3}) {
+    SCOPED_TRACE(subFormat);
+    auto fmt = FmtBody(spec);
+    PutLe(fmt, 22, 2);         // extension size
+    PutLe(fmt, 16, 2);         // valid bits
+    PutLe(fmt, 3, 4);          // channel mask
+    PutLe(fmt, subFormat, 2);  // the rest of the GUID does not matter here
+    fmt.resize(40, 0);
+    TWaveClip clip;
+    EXPECT_EQ(ParseWave(RiffWave({{"fmt ", fmt}, {"data", DataBody(spec)}}), clip),
+              subFormat == 1 ? TWaveError::None : TWaveError::NotPcm);
+  }
+}
+
 TEST(Wave, FindsChunksByIdInAnyOrderPastOddSizedOnes) {
   TWaveSpec spec;
   spec.frames = 10;
