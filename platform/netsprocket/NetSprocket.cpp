@@ -47,7 +47,7 @@ constexpr std::size_t kMaxUnsent = 8u << 20;
 constexpr milliseconds kJoinFrameTime{10000};
 constexpr milliseconds kJoinDecisionTime{30000};
 constexpr milliseconds kGroupOpWait{5000};
-constexpr std::uint32_t kFloodFramesPerSecond = 500;
+std::atomic<std::uint32_t> gFloodFramesPerSecond{500};
 constexpr std::uint32_t kHeaderVersion = 0x00010701;
 
 struct Settings {
@@ -422,7 +422,7 @@ class Game final : public std::enable_shared_from_this<Game> {
       c.windowStart = now;
       c.framesInWindow = 0;
     }
-    return ++c.framesInWindow > kFloodFramesPerSecond;
+    return ++c.framesInWindow > gFloodFramesPerSecond;
   }
 
   // A false result closes the connection: a malformed frame or one out of order.
@@ -1227,9 +1227,86 @@ void NSpTest_Kill(NSpGameReference ref) {
   if (game->server) game->server->pipe->Abort();
 }
 
+void NSpTest_SetFloodLimit(std::uint32_t framesPerSecond) {
+  gFloodFramesPerSecond = framesPerSecond;
+}
+
 std::size_t NSpTest_QueueLength(NSpGameReference ref) {
   auto game = Find(ref);
   if (!game) return 0;
   std::lock_guard lock(game->mu);
   return game->queue.size();
+}
+
+namespace {
+
+// Swallows whatever a fuzzed game writes.
+class NullPipe final : public Pipe {
+ public:
+  void Start(std::weak_ptr<PipeEvents>) override {}
+  void Write(std::vector<std::uint8_t>) override {}
+  void Close() override {}
+  void Abort() override {}
+  std::size_t Unsent() const override { return 0; }
+};
+
+}  // namespace
+
+void NSpFuzz_FeedStream(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return;
+  // The first byte picks the chunk size, so frames split across reads are covered too.
+  std::size_t chunk = std::size_t(data[0] % 64) + 1;
+  ++data;
+  --size;
+
+  auto host = std::make_shared<Game>();
+  host->host = true;
+  host->myId = kNSpHostID;
+  host->maxPlayers = 4;
+  host->password = "pw";
+  NSpGroupID room = 0;
+  {
+    std::lock_guard lock(host->mu);
+    host->AddPlayer({kNSpHostID, 0, "Host"});
+    room = host->nextGroupId--;
+    host->groups.push_back({room, {kNSpHostID}});
+  }
+  auto joiner = std::make_shared<Game>();
+  std::vector<std::shared_ptr<Conn>> hostSide;
+  std::shared_ptr<Conn> toHost;
+  {
+    std::lock_guard lock(joiner->mu);
+    toHost = joiner->NewConn(std::make_shared<NullPipe>(), Conn::State::kJoining);
+    joiner->server = toHost;
+  }
+  auto newHostConn = [&] {
+    std::lock_guard lock(host->mu);
+    auto c = host->NewConn(std::make_shared<NullPipe>(), Conn::State::kAwaitJoin);
+    host->conns.push_back(c);
+    hostSide.push_back(c);
+    return c;
+  };
+  auto current = newHostConn();
+  for (std::size_t at = 0; at < size; at += chunk) {
+    std::size_t n = std::min(chunk, size - at);
+    host->OnBytes(current, data + at, n);
+    joiner->OnBytes(toHost, data + at, n);
+    bool closed;
+    {
+      std::lock_guard lock(host->mu);
+      if (current->state == Conn::State::kParked) {
+        // Decide as the polling thread would; the deciding byte is the chunk's first.
+        current->state = Conn::State::kDeciding;
+        if (data[at] & 1)
+          host->Approve(current);
+        else
+          host->Deny(current, "No");
+      }
+      closed = current->state == Conn::State::kClosed;
+    }
+    if (closed && hostSide.size() < 8) current = newHostConn();
+  }
+  std::lock_guard lock(host->mu);
+  host->queue.clear();
+  joiner->queue.clear();
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/netsprocket/NetSprocket.h"
 
@@ -17,5 +18,13 @@ void NSpTest_Freeze(NSpGameReference game, bool frozen);
 // Drops every connection of the game at once, without a leave or terminate frame, as if its
 // process had been killed; the reference stays valid until disposed.
 void NSpTest_Kill(NSpGameReference game);
+// Frames a second a joiner may send before the host disconnects it (500 normally); the relay
+// benchmark lifts it to measure the host's capacity.
+void NSpTest_SetFloodLimit(std::uint32_t framesPerSecond);
 // Messages waiting in the game's inbound queue.
 std::size_t NSpTest_QueueLength(NSpGameReference game);
+
+// For the fuzz target: feeds bytes, as a peer's stream, to a fresh host game (which approves
+// or refuses each join by the next byte of the stream) and to a fresh joiner game, with no
+// thread or socket involved.
+void NSpFuzz_FeedStream(const std::uint8_t* data, std::size_t size);

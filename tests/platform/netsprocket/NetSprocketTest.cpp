@@ -537,7 +537,7 @@ TEST_P(NetTest, AHostRemovesAPlayer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetTest,
-                         ::testing::Values(Transport::kInProcess),
+                         ::testing::Values(Transport::kInProcess, Transport::kTcp),
                          [](const auto& info) { return std::string(TransportName(info.param)); });
 
 TEST(NetSprocket, InitializesOnceAndReportsAVersionTheLobbyAccepts) {
@@ -562,6 +562,19 @@ TEST(NetSprocket, AddressesAreCheckedWhenMade) {
     EXPECT_EQ(a != nullptr, c.ok) << (c.ip ? c.ip : "null") << ":" << c.port;
     NSpReleaseAddressReference(a);
   }
+}
+
+TEST(NetSprocket, APortInUseCannotBeHosted) {
+  Peer first, second;
+  InetPort port = Host(Transport::kTcp, &first);
+  ASSERT_NE(port, 0);
+  NSpProtocolListReference list = nullptr;
+  NSpProtocolList_New(NSpProtocol_CreateIP(port, 0, 0), &list);
+  EXPECT_EQ(NSpGame_Host(&second.ref, list, 4, Pascal("T"), Pascal(""), Pascal("H"), 0,
+                         kNSpClientServer, 0),
+            kNSpAddressInUseErr);
+  NSpProtocolList_Dispose(list);
+  first.Dispose();
 }
 
 }  // namespace
