@@ -245,5 +245,9 @@ class TfrmLocation : public QWidget {
 
 extern TfrmLocation* frmLocation;
 
+// The figure of a Score Pad line: the bid (" NIL", " DN") and, once there are tricks to show,
+// the tricks; -1 tricks during the bidding. Empty for a seat that has not bid.
+std::string ScorePadFigureText(int bid, int tricks);
+
 // Rectangle strings: "top,left,bottom,right", decimal. False for anything else.
 bool ParseLocationRect(const std::string& text, TRect& out);

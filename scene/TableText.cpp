@@ -100,7 +100,12 @@ void TfrmLocation::DrawScorePadLine(std::int16_t rectId, const std::string& name
   for (char& c : heading) c = char(std::toupper(static_cast<unsigned char>(c)));
   heading += ":";
   DrawText(x - 3 - TextWidth(heading), y, heading, kYellow, false);
-  if (bid <= -2) return;
+  const std::string figure = ScorePadFigureText(bid, tricks);
+  if (!figure.empty()) DrawText(x + 5, y, figure, kWhite, false);
+}
+
+std::string ScorePadFigureText(int bid, int tricks) {
+  if (bid <= -2) return "";
   std::string figure = bid == -1 ? " DN" : bid == 0 ? " NIL" : std::to_string(bid);
   if (tricks != -1 && (bid > 0 || tricks != 0)) {
     if (bid <= 0)
@@ -108,7 +113,7 @@ void TfrmLocation::DrawScorePadLine(std::int16_t rectId, const std::string& name
     else
       figure += " /" + std::to_string(tricks);
   }
-  DrawText(x + 5, y, figure, kWhite, false);
+  return figure;
 }
 
 void TfrmLocation::DrawScorePadLabel(int x, int y, const char* text) {

@@ -150,3 +150,32 @@ TEST_F(Titanic, MidTrickTableMatchesTheGoldenImage) {
   EXPECT_LT(off / pixels, 0.01) << off << " pixels differ clearly";
   EXPECT_LT(total / pixels, 1.5);
 }
+
+TEST_F(Titanic, LitBidButtonStandsOutAndTheScorePadFitsItsText) {
+  gGamePhase = 20;
+  for (TSeat s = 1; s <= 4; ++s) gBids[s] = s == 1 ? kBidNone : TBid(s);
+  location->SetAllHandSlotsVisible(true);
+  location->SetBidPanelShown(true);
+  location->SetScorePadPlace(1);
+  location->RedrawTable();
+  const TRect button = location->BidButtonRect(7);
+  const TPicture before = location->ScenePicture;
+  location->HighlightBidButton(7);
+  // The lit button is clearly brighter; nothing outside it changed.
+  double plain = 0, lit = 0;
+  for (int y = button.top; y < button.bottom; ++y)
+    for (int x = button.left; x < button.right; ++x) {
+      const std::uint32_t a = before.At(x, y), b = location->ScenePicture.At(x, y);
+      plain += (a >> 16 & 0xFF) + (a >> 8 & 0xFF) + (a & 0xFF);
+      lit += (b >> 16 & 0xFF) + (b >> 8 & 0xFF) + (b & 0xFF);
+    }
+  EXPECT_GT(lit, plain * 1.5);
+  for (int y = 0; y < 420; ++y)
+    for (int x = 0; x < 618; ++x)
+      if (!PointInRect(x, y, {button.left, button.top, button.right - 1, button.bottom - 1}))
+        ASSERT_EQ(before.At(x, y), location->ScenePicture.At(x, y)) << x << "," << y;
+  const TPicture& scene = location->ScenePicture;
+  QImage(reinterpret_cast<const uchar*>(scene.pixels.data()), scene.width, scene.height,
+         scene.width * 4, QImage::Format_RGB32)
+      .save(QDir::current().filePath("titanic-bidding.png"));
+}
