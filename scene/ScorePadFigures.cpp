@@ -52,10 +52,11 @@ TScorePadLabel TScorePadFigures::TeamLabel(int team, int phase) const {
   if (!ValidTeam(team)) return label;
   const TSeat a = team == 0 ? 1 : 2, c = team == 0 ? 3 : 4;
   const int t1 = tricks_[a], t2 = tricks_[c], b1 = bid_[a], b2 = bid_[c];
-  label.red = (b1 < 1 && t1 > 0) || (b2 < 1 && t2 > 0) || t1 + t2 < b1 + b2;
+  // Only positive bids make the contract; a nil or blind nil adds nothing to it.
+  const int contract = (b1 > 0 ? b1 : 0) + (b2 > 0 ? b2 : 0);
+  label.red = (b1 < 1 && t1 > 0) || (b2 < 1 && t2 > 0) || t1 + t2 < contract;
   label.text = " ";
   if (b1 >= -1 && b2 >= -1 && phase == kPhaseTricks) {
-    const int contract = (b1 > 0 ? b1 : 0) + (b2 > 0 ? b2 : 0);
     label.text = std::to_string(t1 + t2) + "/" + (contract > 0 ? std::to_string(contract) : "");
   }
   return label;
