@@ -87,6 +87,11 @@ class TfrmLocation : public QWidget {
   void EraseRect(const TRect& rect);    // background -> scene
   void PresentRect(const TRect& rect);  // scene -> window
   void RedrawTable();
+  // What the whole-table redraw puts under the puppets (piles, the trick, tally, ornament) and
+  // over them (Score Pad, hand, status box, prompt, bid panel, pass row), into the scene only,
+  // within the current clip. The puppet renderer calls them when it repaints one puppet.
+  void DrawTableBehindPuppets();
+  void DrawTableOverPuppets();
   // Where presented rectangles go (the table view); none discards them.
   void SetPresenter(std::function<void(const TRect&)> presenter) {
     presenter_ = std::move(presenter);
@@ -227,6 +232,8 @@ class TfrmLocation : public QWidget {
   int TextWidth(const std::string& text, bool bold = false) const;
   void DrawText(int x, int y, const std::string& text, std::uint32_t colour, bool opaqueWhite,
                 bool bold = false);
+  void DrawHandHighlight(int slot);
+  void DrawStatusBox();
   void FillRect(const TRect& rect, std::uint32_t colour);
   void FrameRect(const TRect& rect, std::uint32_t colour);
   void TellOnce(std::int16_t id, const std::string& text);

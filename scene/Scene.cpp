@@ -80,6 +80,35 @@ void TfrmLocation::DrawText(int x, int y, const std::string& text, std::uint32_t
   p.drawText(QPoint(x, y + metrics.ascent()), s);
 }
 
+void TfrmLocation::DrawTableBehindPuppets() {
+  DrawAllTrickPiles();
+  const int trick = gTrickNumber >= 0 && gTrickNumber < 14 ? gTrickNumber : 13;
+  for (TSeat seat = 1; seat <= 4; ++seat)
+    if (gTricks[trick][seat] >= 0 && gTricks[trick][seat] < 52)
+      DrawPlayedCard(seat, gTricks[trick][seat]);
+  DrawBidTally();
+  DrawOrnamentFrame(3);
+}
+
+void TfrmLocation::DrawTableOverPuppets() {
+  if (ScorePadPlace != 0)
+    DrawScorePad(ScorePadPlace, gScorePadFigures.GetTeamScore(0), gScorePadFigures.GetTeamScore(1));
+  DrawHand();
+  const int tutor = gSceneHooks.tutorCardSlot ? gSceneHooks.tutorCardSlot() : -1;
+  if (tutor != -1) DrawHandHighlight(tutor);
+  DrawStatusBox();
+  if (gGamePhase == 15 && gCurrentBidder == 1 && BlindNilPromptState != 0) {
+    const std::uint8_t state = BlindNilPromptState;
+    DrawBlindNilPrompt(1);
+    DrawBlindNilPrompt(state);
+  }
+  if (BidPanelShown) DrawBidPanel();
+  if (gGamePhase == 25) {
+    DrawPassButton(4);
+    DrawPassCards(gPassSelection);
+  }
+}
+
 void TfrmLocation::RedrawTable() {
   const TRect all{0, 0, BackgroundPicture.width, BackgroundPicture.height};
   CopyPictureRect(BackgroundPicture, ScenePicture, clip_, all, all);

@@ -390,10 +390,9 @@ void TfrmLocation::HideHandCard(int slot) {
 
 void TfrmLocation::SetAllHandSlotsVisible(bool visible) { HandSlotVisible.fill(visible); }
 
-void TfrmLocation::HighlightHandCard(int slot) {
-  if (slot < 0 || slot > 12) return;
+void TfrmLocation::DrawHandHighlight(int slot) {
+  if (slot < 0 || slot > 12 || ScenePicture.Empty()) return;
   const TRect r = HandSlotRect(slot);
-  if (ScenePicture.Empty()) return;
   QImage image(reinterpret_cast<uchar*>(ScenePicture.pixels.data()), ScenePicture.width,
                ScenePicture.height, ScenePicture.width * 4, QImage::Format_RGB32);
   QPainter p(&image);
@@ -402,9 +401,13 @@ void TfrmLocation::HighlightHandCard(int slot) {
   const QPoint corners[5] = {
       {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
   p.drawPolyline(corners, 5);
-  p.end();
+}
+
+void TfrmLocation::HighlightHandCard(int slot) {
+  if (slot < 0 || slot > 12) return;
+  DrawHandHighlight(slot);
   // The pen is 4 pixels wide about the outline: present all it covered.
-  PresentRect(Grown(r, 3));
+  PresentRect(Grown(HandSlotRect(slot), 3));
 }
 
 void TfrmLocation::UnhighlightHandCard(int slot) {

@@ -180,6 +180,14 @@ void TfrmLocation::ShowStatusText(const char* text) {
   PresentRect(area);
 }
 
+void TfrmLocation::DrawStatusBox() {
+  if (!StatusBoxShown || StatusBoxRect.top == -1) return;
+  const TRect box = StatusBoxRect;
+  FillRect({box.left, box.top + 1, box.right, box.bottom}, kYellow);
+  DrawText(box.left + 5, box.top + 1, StatusBoxText, kBlack, false);
+  FrameRect(box, kBlack);
+}
+
 void TfrmLocation::HideStatusText() {
   if (StatusBoxRect.top == -1) return;
   EraseRect(StatusBoxRect);
