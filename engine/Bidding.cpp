@@ -190,9 +190,12 @@ TBid ComputerBid(const THand& hand, std::uint8_t skillByte, std::uint8_t styleBy
     if (spades > 4) V += 1;
     if (skill == 1) V += 2;
   } else {
-    // 5. Ceiling.
-    const int B = TeamCeilingBase(style);
-    if (!ceilingFixed) C = partnerHasBid ? std::clamp(B - P, 1, B) : B - 2;
+    // 5. Ceiling. The base is only drawn when it is used: a ceiling fixed by the scores must
+    // not take a number from the draws that follow.
+    if (!ceilingFixed) {
+      const int B = TeamCeilingBase(style);
+      C = partnerHasBid ? std::clamp(B - P, 1, B) : B - 2;
+    }
 
     // 6. Tricks.
     const int spadeBonus = (spades > 4 ? 1 : 0) + (spades > 8 ? 2 : 0);

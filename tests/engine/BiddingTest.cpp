@@ -135,6 +135,24 @@ TEST_F(BiddingTest, LeadingSideNearTheTargetBidsOne) {
   EXPECT_GT(ComputerBid(kFourAces, kExpert, kAverage, 4, 2, 2, 480, 0), 1);
 }
 
+TEST_F(BiddingTest, ConservativeCeilingIsDrawnOnlyWhenNotFixedByTheScores) {
+  // Under ten for two a Conservative bidder draws his ceiling base. kFourAces has no short suit
+  // and no nil chance, so that draw is the only one the bid can make.
+  gGameRules.tenForTwo = 1;
+  auto drawsMade = [](std::int16_t own) {
+    SeedRandom(7);
+    const std::int32_t first = RandomValue();
+    const std::int32_t second = RandomValue();
+    SeedRandom(7);
+    ComputerBid(kFourAces, kExpert, kConservative, 4, 2, 2, own, 0);
+    const std::int32_t next = RandomValue();
+    return next == first ? 0 : next == second ? 1 : -1;
+  };
+  EXPECT_EQ(drawsMade(0), 1);
+  // Partner's four takes Us past the target well ahead: the ceiling is fixed at 1.
+  EXPECT_EQ(drawsMade(480), 0);
+}
+
 TEST_F(BiddingTest, CatchUpWithinTheStylesTolerance) {
   // Them would reach 510 on their bids, 60 ahead: the forced bid is 6. The hand is worth 4,
   // within an Average bidder's tolerance of 2 but not a Conservative bidder's 1.
