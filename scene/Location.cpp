@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "engine/Tables.h"
+#include "platform/resources/Windows1252.h"
 #include "scene/SceneHooks.h"
 #include "scene/SoundEffects.h"
 
@@ -43,7 +44,7 @@ void CopyText(const std::string& text, char* out, std::size_t capacity) {
 }
 
 QString MenuCaption(const std::string& text) {
-  return QString::fromLatin1(text.c_str()).replace('&', QStringLiteral("&&"));
+  return QString::fromStdString(Windows1252ToUtf8(text)).replace('&', QStringLiteral("&&"));
 }
 
 }  // namespace
@@ -144,6 +145,7 @@ void TfrmLocation::InstallModule(std::unique_ptr<ResourceModule> module,
   CopyText(fileName, LocationFileName, sizeof LocationFileName);
   rectCache_.clear();
   reported_.clear();
+  lastCountRect_.fill({});
   ForgetCardSheet();
   ForgetBidPanelBitmaps();
 }

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "engine/Tables.h"
+#include "platform/resources/Windows1252.h"
 #include "scene/Location.h"
 #include "scene/SceneHooks.h"
 #include "scene/ScorePadFigures.h"
@@ -58,7 +59,8 @@ void TfrmLocation::DrawPuppetLayer(int layer, TSeat seat) {
 }
 
 int TfrmLocation::TextWidth(const std::string& text, bool bold) const {
-  return QFontMetrics(SceneFont(bold)).horizontalAdvance(QString::fromLatin1(text.c_str()));
+  return QFontMetrics(SceneFont(bold))
+      .horizontalAdvance(QString::fromStdString(Windows1252ToUtf8(text)));
 }
 
 void TfrmLocation::DrawText(int x, int y, const std::string& text, std::uint32_t colour,
@@ -72,7 +74,7 @@ void TfrmLocation::DrawText(int x, int y, const std::string& text, std::uint32_t
         QRect(clip_->left, clip_->top, clip_->right - clip_->left, clip_->bottom - clip_->top));
   const QFont font = SceneFont(bold);
   p.setFont(font);
-  const QString s = QString::fromLatin1(text.c_str());
+  const QString s = QString::fromStdString(Windows1252ToUtf8(text));
   const QFontMetrics metrics(font);
   if (opaqueWhite)
     p.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()), Qt::white);

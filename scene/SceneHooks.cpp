@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Default behaviour of the scene's hooks.
 #include "scene/SceneHooks.h"
+#include "platform/resources/Windows1252.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,7 +13,8 @@ void SceneMessage(const std::string& text) {
     gSceneHooks.showMessage(text);
     return;
   }
-  QMessageBox::warning(nullptr, QStringLiteral("Talmo's Ruvezo"), QString::fromLocal8Bit(text));
+  QMessageBox::warning(nullptr, QStringLiteral("Talmo's Ruvezo"),
+                       QString::fromStdString(Windows1252ToUtf8(text)));
 }
 
 void SceneTrace(const std::string& text) {

@@ -429,6 +429,28 @@ QImage Table() {
     p.drawRoundedRect(frame, 3, 3);
     p.setPen(QPen(QColor(255, 200, 160, 40), 1));
     p.drawRoundedRect(frame.adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+    // Gilded marquetry: a fine inlaid line and a lozenge at the centre of each panel.
+    p.setPen(QPen(QColor(214, 178, 96, 70), 0.8));
+    p.drawRoundedRect(frame.adjusted(8, 8, -8, -8), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(214, 178, 96, 60));
+    p.drawPath(SuitPath(3, QRectF(frame.center().x() - 5, frame.center().y() - 8, 10, 16)));
+  }
+  // Brass sconces between the panels throw warm pools of light up the wall.
+  for (double x : {106.0, 206.0, 306.0}) {
+    QRadialGradient pool(QPointF(x, 30), 46);
+    pool.setColorAt(0, QColor(255, 196, 120, 90));
+    pool.setColorAt(1, QColor(255, 170, 90, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(pool);
+    p.drawEllipse(QPointF(x, 30), 46, 40);
+    p.setBrush(Brass(QRectF(x - 3, 30, 6, 14)));
+    p.drawRoundedRect(QRectF(x - 2.5, 34, 5, 12), 1.5, 1.5);
+    QRadialGradient bulb(QPointF(x, 29), 6);
+    bulb.setColorAt(0, QColor(255, 250, 225));
+    bulb.setColorAt(1, QColor(255, 200, 120, 40));
+    p.setBrush(bulb);
+    p.drawEllipse(QPointF(x, 29), 5, 6);
   }
   // The window onto the sea, a brass frame round the view.
   const QRectF view(432, 8, kViewW, kViewH);
