@@ -126,6 +126,7 @@ void TfrmBubble::paintEvent(QPaintEvent*) {
   QPoint tip;
   MakeBubbleRegion(nullptr, tip, BubbleKind);
   QPainter p(this);
+  p.fillRect(rect(), Qt::white);
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(Qt::NoBrush);
   p.translate(-0.5, -0.5);

@@ -53,7 +53,7 @@ struct SeatLayout {
 };
 
 SeatLayout Seat(int side) {
-  FigureView sideView{217, 335, {108, 92}, 50, 0.45, 0.6, 0.7, false, 40};
+  FigureView sideView{200, 300, {96, 86}, 44, 0.45, 0.6, 0.7, false, 70};
   FigureView across{168, 165, {84, 50}, 31, 0, 0, 1, false, 22};
   switch (side) {
     case 0:
@@ -61,7 +61,7 @@ SeatLayout Seat(int side) {
     case 1:
       return {2, across, 227, 35, false};
     default:
-      return {4, sideView, 396, 31, true};
+      return {4, sideView, 413, 31, true};
   }
 }
 
