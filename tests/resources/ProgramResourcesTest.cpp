@@ -9,6 +9,7 @@
 #include "engine/Tables.h"
 #include "engine/Thoughts.h"
 #include "engine/Utilities.h"
+#include "platform/resources/Picture.h"
 
 namespace {
 
@@ -76,3 +77,18 @@ TEST_F(ProgramModule, EveryExplanationAndBidWordIsPresent) {
 }
 
 }  // namespace
+
+TEST_F(ProgramModule, GameOverPicturesHaveMatchingMasks) {
+  for (int id : {300, 301, 302, 303, 350, 351, 352}) {
+    SCOPED_TRACE(id);
+    TPicture picture;
+    TMask mask;
+    ASSERT_TRUE(DecodeDibPicture(gResourceModule->Bitmap(std::uint32_t(id)), picture));
+    ASSERT_TRUE(DecodeDibMask(gResourceModule->Bitmap(std::uint32_t(id + 25)), mask));
+    EXPECT_EQ(mask.width, picture.width);
+    EXPECT_EQ(mask.height, picture.height);
+    // The scene is about 620 pixels wide and the picture sits from y 200 on.
+    EXPECT_LE(picture.width, 600);
+    EXPECT_LE(picture.height, 200);
+  }
+}
