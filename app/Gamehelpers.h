@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// The services form: small services the game flow and the other windows share. One hidden
+// instance, frmGameHelpers, lives for the whole run.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/resources/ResourceModule.h"
+
+// The hand slot the tutor highlights, -1 for none; set by the bidding and play flow.
+extern std::int16_t gTutorCardSlot;
+
+class TfrmGameHelpers : public QWidget {
+ public:
+  explicit TfrmGameHelpers(QWidget* parent = nullptr);
+
+  // --- Tick timers, sound routing and game messages ---------------------------------------------
+  enum : int {
+    kFlowTimer = 0,   // the game flow's own pause
+    kTutorTimer = 1,  // the tutor's advice refresh
+    kTimerSlotCount = 2,
+  };
+  // Arms an unarmed slot at now + delay; true once, when the tick clock has reached it (and the
+  // slot is disarmed again). The delay of later calls is ignored until the slot fires.
+  bool TimerElapsed(int slot, int delay);
+  void ResetTimer(int slot);
+  void ResetTimers();
+  // Holds the thread for n ticks while the table keeps painting; no game step or network poll
+  // runs meanwhile.
+  void WaitTicks(int n);
+  // The pause before a computer player acts, by game speed.
+  std::int16_t ThinkingDelay();
+  // The location's WAVE first, else the program's, centred on the first free channel. Only with
+  // sound effects on.
+  void PlaySound(std::uint32_t wave);
+  // The same on channel 0, only when it is quiet; the card sound stops channel 0 first.
+  void PlaySoundOnChannel0(std::uint32_t wave);
+  // The status box, when informational messages are on.
+  void ShowGameMessage(const std::string& text);
+  // Removes the tutor's highlight while a game runs.
+  void ClearCardHighlight();
+  // Hides the 13 hand slots.
+  void ClearHandCards();
+  // Seeds the random generator (once, when the main window is created).
+  void SeedRandom();
+  // Lets go of the cached card and keep-alive sounds; the next play looks them up again. Also
+  // done by itself whenever the location's sound module is another than when they were cached.
+  void ForgetCachedSounds();
+
+  // Ticks of each slot, 0 = unarmed.
+  std::array<std::uint64_t, kTimerSlotCount> Deadlines{};
+
+ private:
+  struct TCachedWave {
+    bool loaded = false;
+    std::vector<std::uint8_t> bytes;   // a copy: the location may be unloaded at any time
+    TModuleHandle location = nullptr;  // the location module in force when it was cached
+    std::string locationPath;
+  };
+  std::span<const std::uint8_t> CachedWave(TCachedWave& cache, std::uint32_t wave);
+  // --- End of tick timers, sound routing and game messages --------------------------------------
+
+  TCachedWave keepAliveWave_, cardWave_;
+};
+
+extern TfrmGameHelpers* frmGameHelpers;
+
+// The resource of a WAVE id: the location plug-in's sound module first, then the program's.
+std::span<const std::uint8_t> FindWaveResource(std::uint32_t wave);
