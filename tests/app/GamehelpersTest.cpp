@@ -126,9 +126,9 @@ TEST_F(Gamehelpers, WaitTicksHoldsTheThreadButKeepsEventsFlowing) {
   bool heldDuringWait = false;
   QTimer::singleShot(20, [&] { heldDuringWait = ThreadIsHeld(); });
   const auto start = std::chrono::steady_clock::now();
-  helpers.WaitTicks(9);  // 150 ms
+  helpers.WaitTicks(9);  // 150 ms, less the part of the current tick already gone
   const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(took, std::chrono::milliseconds(140));
+  EXPECT_GE(took, std::chrono::milliseconds(133));
   EXPECT_LE(took, std::chrono::milliseconds(400));
   EXPECT_TRUE(heldDuringWait);
 
