@@ -38,9 +38,12 @@ TMask Mask(int w, int h) {
   return m;
 }
 
-void DrawMaskedMode(benchmark::State& state, bool alpha) {
+void DrawMaskedMode(benchmark::State& state, bool alpha, bool everyPixelBlends = false) {
   const TPicture source = Picture(256, 256);
-  const TMask mask = Mask(256, 256);
+  TMask mask = Mask(256, 256);
+  if (everyPixelBlends)
+    for (std::size_t i = 0; i < mask.indexes.size(); ++i)
+      mask.indexes[i] = std::uint8_t(1 + i % 253);
   TPicture scene = Picture(618, 420);
   for (auto _ : state) {
     DrawMaskedInto(scene, std::nullopt, source, mask, alpha, {100, 80, 356, 336}, {0, 0, 256, 256});
@@ -51,7 +54,10 @@ void DrawMaskedMode(benchmark::State& state, bool alpha) {
 
 void BM_DrawMaskedAlpha(benchmark::State& state) { DrawMaskedMode(state, true); }
 void BM_DrawMaskedPlain(benchmark::State& state) { DrawMaskedMode(state, false); }
+// The worst case: a soft shadow or glow, where no pixel is simply copied or skipped.
+void BM_DrawMaskedAlphaAllBlended(benchmark::State& state) { DrawMaskedMode(state, true, true); }
 BENCHMARK(BM_DrawMaskedAlpha);
+BENCHMARK(BM_DrawMaskedAlphaAllBlended);
 BENCHMARK(BM_DrawMaskedPlain);
 
 void BM_RedrawTableMidTrick(benchmark::State& state) {

@@ -307,3 +307,40 @@ TEST_F(Painter, OrnamentFramesOfOtherSizesLeaveNothingBehind) {
   EXPECT_TRUE(ShowsBackground({at.left, at.top + 8, at.left + 8, at.top + 10}));
   EXPECT_EQ(location->OrnamentFrame, 0);
 }
+
+TEST_F(Painter, PassRowCardsAppearOneByOneAndAllFourRedraw) {
+  std::vector<int> sounds, waits;
+  int speed = 0;
+  gSceneHooks.playSoundOnChannel0 = [&](int id) { sounds.push_back(id); };
+  gSceneHooks.waitTicks = [&](int ticks) { waits.push_back(ticks); };
+  gSceneHooks.gameSpeed = [&] { return speed; };
+  const TCard cards[3] = {Card(0, 0), Card(5, 1), Card(12, 3)};
+  location->ShowPassCards(cards, 3, true);
+  EXPECT_EQ(sounds, (std::vector<int>{9129, 9129, 9129}));
+  EXPECT_TRUE(waits.empty());  // game speed 0: no waiting
+  speed = 2;
+  location->ShowPassCards(cards, 1, true);
+  EXPECT_EQ(waits, (std::vector<int>{10}));
+
+  gGamePhase = 25;
+  gPassSelection = {Card(1, 2), Card(2, 2), Card(3, 2), Card(4, 2)};
+  location->ErasePassCards(3);
+  location->RedrawTable();
+  for (int n = 0; n < 4; ++n) {
+    const TRect slot = location->PassCardSlotRect(n);
+    EXPECT_EQ(Pixel(slot.left, slot.top), FixtureColour(690)) << n;
+    EXPECT_EQ(Pixel(slot.left + 3, slot.top + 2), FixtureColour(695 + n + 1)) << n;
+  }
+}
+
+TEST_F(Painter, StatusBoxLiesUnderTheBidPanel) {
+  location->ShowStatusText("Bid");
+  location->SetBidPanelShown(true);
+  location->RedrawTable();
+  // The box (rows 48-63) and the panel (from row 58) overlap: the panel wins. The box's left
+  // padding is sure to be plain yellow.
+  const TRect box = location->StatusBoxRect, panel = location->BidPanelRect();
+  ASSERT_GE(box.left + 2, panel.left);
+  EXPECT_EQ(Pixel(box.left + 2, 60), fixture::kBidPanelColour);
+  EXPECT_EQ(Pixel(box.left + 2, 52), 0xFFFFFF00u);
+}
