@@ -1,28 +1,624 @@
 // SPDX-License-Identifier: MIT
+// The main window: creation, layout with and without the chat area, menus and their commands,
+// start-up and shutdown.
 #include "app/Main.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/GameFlow.h"
+#include "app/GamehelpersServices.h"
+#include "app/MainFlowServices.h"
+#include "app/Settings.h"
+#include "app/TableSurface.h"
 #include "app/Version.h"
+#include "engine/Tables.h"
+#include "netgame/Roles.h"
+#include "platform/settings/SettingsStore.h"
 #include "scene/Location.h"
-#include "scene/TableView.h"
+#include "scene/PluginCatalog.h"
+#include "scene/Players.h"
 
 Tfrmmain* frmmain = nullptr;
 
+namespace {
+
+// Addresses of the web pages the Help menu opens; settings of the build.
+#ifndef RUVEZO_PUBLISHER_URL
+#define RUVEZO_PUBLISHER_URL "https://varno.example/"
+#endif
+#ifndef RUVEZO_MAKER_URL
+#define RUVEZO_MAKER_URL "https://quillvane.example/"
+#endif
+
+// Opens http, https and mailto addresses only.
+void OpenWebPage(const QString& address) {
+  const QUrl url(address);
+  const QString scheme = url.scheme().toLower();
+  if (url.isValid() && (scheme == "http" || scheme == "https" || scheme == "mailto"))
+    QDesktopServices::openUrl(url);
+}
+
+// The emoticon buttons' faces, drawn rather than shipped.
+QIcon FaceIcon(int kind) {
+  QImage image(18, 18, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QRadialGradient shade(7, 6, 11);
+  shade.setColorAt(0, QColor(255, 240, 120));
+  shade.setColorAt(1, QColor(230, 170, 20));
+  p.setBrush(shade);
+  p.setPen(QPen(QColor(120, 80, 0), 1));
+  p.drawEllipse(QRectF(1, 1, 16, 16));
+  p.setBrush(QColor(40, 30, 0));
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(QRectF(5, 5.5, 2.4, 3));
+  if (kind == 1) {  // wink
+    p.setPen(QPen(QColor(40, 30, 0), 1.3));
+    p.drawLine(QPointF(10.2, 7), QPointF(13, 7));
+  } else {
+    p.drawEllipse(QRectF(10.6, 5.5, 2.4, 3));
+  }
+  p.setPen(QPen(QColor(60, 30, 0), 1.4));
+  p.setBrush(Qt::NoBrush);
+  switch (kind) {
+    case 0:
+    case 1:
+      p.drawArc(QRectF(4.5, 6.5, 9, 7), 200 * 16, 140 * 16);
+      break;
+    case 2:
+      p.drawArc(QRectF(4.5, 11.5, 9, 5), 20 * 16, 140 * 16);
+      break;
+    default:  // crying: an open mouth and a tear
+      p.setBrush(QColor(90, 20, 10));
+      p.drawEllipse(QRectF(7, 11, 4, 4));
+      p.setBrush(QColor(90, 170, 255));
+      p.setPen(Qt::NoPen);
+      p.drawEllipse(QRectF(4.2, 9, 2.2, 3.2));
+      break;
+  }
+  return QIcon(QPixmap::fromImage(image));
+}
+
+}  // namespace
+
+
+bool HitRect(const TRect& rect, int x, int y) {
+  return x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom;
+}
+
+std::uint8_t VirtualKeyOf(int key, Qt::KeyboardModifiers modifiers) {
+  if (key >= Qt::Key_0 && key <= Qt::Key_9)
+    return modifiers & Qt::KeypadModifier ? static_cast<std::uint8_t>(0x60 + key - Qt::Key_0)
+                                          : static_cast<std::uint8_t>(key);
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<std::uint8_t>(key);
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return kVkReturn;
+    case Qt::Key_Clear:
+      return kVkClear;
+    case Qt::Key_Escape:
+      return kVkEscape;
+    case Qt::Key_Space:
+      return 0x20;
+    case Qt::Key_Semicolon:
+      return kVkSemicolon;
+    default:
+      return 0;
+  }
+}
+
 Tfrmmain::Tfrmmain(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QString::fromUtf8(ProgramTitle()));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  client_ = new QWidget(this);
+  client_->setObjectName("client");
+  table_ = new TTableSurface(client_);
+  table_->move(0, 0);
   if (!frmLocation) frmLocation = new TfrmLocation;
-  setCentralWidget(new TableView(frmLocation, this));
-  resize(618, 520);
+  if (!frmPlayers) frmPlayers = new TfrmPlayers;
+  ConnectSubsystems();
+  table_->SetPictureSource([] { return frmLocation ? &frmLocation->ScenePicture : nullptr; });
+  frmLocation->SetPresenter([this](const TRect& r) {
+    table_->Present(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  });
+  setCentralWidget(client_);
+  BuildChatArea();
+  BuildMenus();
+  FlowServices = new TMainFlowServices(*this);
+  Flow = new TGameFlow(*FlowServices);
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(50);
+  connect(Timer1, &QTimer::timeout, this, &Tfrmmain::Timer1Timer);
+  ApplyClientHeight(418);
+  FormCreate();
 }
+
+Tfrmmain::~Tfrmmain() {
+  if (hookActive_) qApp->removeEventFilter(this);
+  delete Flow;
+  delete FlowServices;
+  if (frmmain == this) frmmain = nullptr;
+}
+
+void Tfrmmain::FormCreate() {
+  FirstShow = true;
+  gFirstRun = 0;
+  Flow->PhaseStep = 0;
+  Flow->SavedGameSpeed = 0;
+  Flow->PendingExpression = 0;
+  gShowMessages = 1;
+  setWindowTitle(QString::fromUtf8(ProgramTitle()) + " " + QString::fromStdString(FormatVersion()));
+  setAcceptDrops(true);
+  Timer1->start();
+}
+
+void Tfrmmain::BuildChatArea() {
+  chatArea_ = new TChatArea(client_);
+  auto place = [](QWidget* w, int x, int y, int width, int height) {
+    w->setGeometry(x, y - kTableAreaHeight, width, height);
+  };
+  ChatText = new QLineEdit(chatArea_);
+  ChatText->setObjectName("ChatText");
+  place(ChatText, 0, 436, 441, 24);
+  ChatText->installEventFilter(this);
+  SendButton = new QPushButton("Send", chatArea_);
+  SendButton->setObjectName("SendButton");
+  SendButton->setToolTip("Sends the current chat message to other players");
+  place(SendButton, 448, 436, 64, 24);
+  connect(SendButton, &QPushButton::clicked, this, [this] {
+    if (IsMultiplayerNetworkGame()) SendChatText(ChatText, nullptr);
+  });
+  struct Face {
+    QToolButton** button;
+    const char* name;
+    int x, y, kind;
+    const char* suffix;
+  };
+  const Face faces[] = {{&HappyButton, "HappyButton", 519, 424, 0, ":)"},
+                        {&WinkButton, "WinkButton", 543, 424, 1, ":))"},
+                        {&SadButton, "SadButton", 519, 448, 2, ":("},
+                        {&CryButton, "CryButton", 543, 448, 3, ":O"}};
+  for (const Face& f : faces) {
+    auto* button = new QToolButton(chatArea_);
+    button->setObjectName(f.name);
+    button->setAutoRaise(true);
+    button->setIcon(FaceIcon(f.kind));
+    button->setIconSize(QSize(18, 18));
+    place(button, f.x, f.y, 20, 20);
+    const char* suffix = f.suffix;
+    connect(button, &QToolButton::clicked, this, [this, suffix] { SendEmoticon(suffix); });
+    *f.button = button;
+  }
+  PuppetButton = new QToolButton(chatArea_);
+  PuppetButton->setObjectName("PuppetButton");
+  PuppetButton->setAutoRaise(true);
+  PuppetButton->setToolTip("Puppet Popup Menu");
+  place(PuppetButton, 570, 424, 44, 44);
+  PuppetMenu = new QMenu(this);
+  PuppetMenu->setObjectName("PuppetMenu");
+  connect(PuppetButton, &QToolButton::clicked, this, [this] {
+    if (!PuppetMenu->isEmpty())
+      PuppetMenu->popup(PuppetButton->mapToGlobal(QPoint(PuppetButton->width(), 0)));
+  });
+  ChatHistory = new QPlainTextEdit(chatArea_);
+  ChatHistory->setObjectName("ChatHistory");
+  ChatHistory->setReadOnly(true);
+  ChatHistory->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  ChatHistory->installEventFilter(this);
+  chatArea_->history = ChatHistory;
+}
+
+void Tfrmmain::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  auto item = [this](QMenu* menu, const char* name, const QString& caption,
+                     const QKeySequence& shortcut = {}) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    return action;
+  };
+  auto submenu = [](QMenu* menu, const char* name, const QString& caption) {
+    QMenu* sub = menu->addMenu(caption);
+    sub->setObjectName(name);
+    return sub;
+  };
+  auto top = [bar](const char* name, const QString& caption) {
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(name);
+    return menu;
+  };
+
+  File1 = top("File1", "&File");
+  NewsoloGame1 = item(File1, "NewsoloGame1", "&New Solo Game", QKeySequence("Ctrl+N"));
+  Close1 = item(File1, "Close1", "Close", QKeySequence("Ctrl+W"));
+  Close1->setEnabled(false);
+  File1->addSeparator();
+  BossComing1 = item(File1, "BossComing1", "&Boss Coming", QKeySequence("Ctrl+B"));
+  File1->addSeparator();
+  QuitandSwitchTo1 = submenu(File1, "QuitandSwitchTo1", "Quit and Switch To");
+  QAction** siblings[] = {&GlimletHearts1, &GlimletRuvezo1, &GlimletEuchre1, &GlimletSetback1};
+  const char* siblingNames[] = {"GlimletHearts1", "GlimletRuvezo1", "GlimletEuchre1",
+                                "GlimletSetback1"};
+  for (int row = 1; row <= 4; ++row) {
+    QAction* action = item(QuitandSwitchTo1, siblingNames[row - 1],
+                           QString::fromUtf8(SiblingProgramTitle(row)).replace("&", "&&"));
+    connect(action, &QAction::triggered, this, [row] { QuitAndSwitchTo(row); });
+    *siblings[row - 1] = action;
+  }
+  GlimletRuvezo1->setEnabled(false);
+  Quit1 = item(File1, "Quit1", "&Quit", QKeySequence("Ctrl+Q"));
+
+  Edit1 = top("Edit1", "&Edit");
+  Undo1 = item(Edit1, "Undo1", "Undo", QKeySequence("Ctrl+Z"));
+  Edit1->addSeparator();
+  Cut1 = item(Edit1, "Cut1", "Cut");
+  Copy1 = item(Edit1, "Copy1", "Copy");
+  Paste1 = item(Edit1, "Paste1", "Paste");
+  Clear1 = item(Edit1, "Clear1", "Clear");
+  for (QAction* off : {Cut1, Paste1, Clear1}) off->setEnabled(false);
+  Edit1->addSeparator();
+  Preferences1 = item(Edit1, "Preferences1", "Preferences...", QKeySequence("Ctrl+;"));
+
+  Game1 = top("Game1", "&Game");
+  Rules1 = item(Game1, "Rules1", "&Rules...", QKeySequence("Ctrl+R"));
+  Opponents1 = item(Game1, "Opponents1", "&Puppets...", QKeySequence("Ctrl+P"));
+  Location1 = submenu(Game1, "Location1", "Location");
+  View1 = submenu(Game1, "View1", "View");
+  Game1->addSeparator();
+  SoloStats1 = item(Game1, "SoloStats1", "Solo Stats...");
+  ShowScorePad1 = item(Game1, "ShowScorePad1", "Show Score Pad", QKeySequence("Ctrl+1"));
+  ShowLastTrick1 = item(Game1, "ShowLastTrick1", "Show &Last Trick", QKeySequence("Ctrl+L"));
+  Game1->addSeparator();
+  Tutor1 = item(Game1, "Tutor1", "Tutor");
+  Tutor1->setCheckable(true);
+  Telepathy1 = item(Game1, "Telepathy1", "&Telepathy", QKeySequence("Ctrl+T"));
+  Telepathy1->setCheckable(true);
+
+  Network1 = top("Network1", "&Network");
+  Embark1 = item(Network1, "Embark1", "&Connect...");
+  Network1->addSeparator();
+  LeaveGame1 = item(Network1, "LeaveGame1", "Leave Game...");
+  RestartGame1 = item(Network1, "RestartGame1", "Restart Game...");
+  Network1->addSeparator();
+  AddPlayer1 = submenu(Network1, "AddPlayer1", "Add Player");
+  RemovePlayer1 = submenu(Network1, "RemovePlayer1", "Remove Player");
+  Network1->addSeparator();
+  ShowWharfenQuillvane1 = item(Network1, "ShowWharfenQuillvane1", "Show VarnoWorld");
+  connect(RemovePlayer1, &QMenu::aboutToShow, this, [this] {
+    if (removePlayerMenuStale_) RebuildRemovePlayerMenu();
+  });
+
+  Help1 = top("Help1", "&Help");
+  TalmosRuvezoHelp1 = item(Help1, "TalmosRuvezoHelp1", "Talmo's Ruvezo Help...");
+  AboutGlimletRuvezo1 = item(Help1, "AboutGlimletRuvezo1", "About Talmo's Ruvezo...");
+  Help1->addSeparator();
+  Support1 = item(Help1, "Support1", "Online Support");
+  Varnocom1 = item(Help1, "Varnocom1", "Varno.com");
+  Quillvane1 = item(Help1, "Quillvane1", "Quillvane.com");
+
+  connect(NewsoloGame1, &QAction::triggered, this, &Tfrmmain::NewsoloGame1Click);
+  connect(Quit1, &QAction::triggered, this, &Tfrmmain::Quit1Click);
+  connect(Copy1, &QAction::triggered, this, &Tfrmmain::Copy1Click);
+  connect(Rules1, &QAction::triggered, this, &Tfrmmain::Rules1Click);
+  connect(Preferences1, &QAction::triggered, this, &Tfrmmain::Preferences1Click);
+  connect(Opponents1, &QAction::triggered, this, &Tfrmmain::Opponents1Click);
+  connect(ShowScorePad1, &QAction::triggered, this, &Tfrmmain::ShowScorePad1Click);
+  connect(ShowLastTrick1, &QAction::triggered, this, &Tfrmmain::ShowLastTrick1Click);
+  connect(Tutor1, &QAction::triggered, this, &Tfrmmain::Tutor1Click);
+  connect(Telepathy1, &QAction::triggered, this, &Tfrmmain::Telepathy1Click);
+  connect(Embark1, &QAction::triggered, this, &Tfrmmain::Embark1Click);
+  connect(TalmosRuvezoHelp1, &QAction::triggered, this, [] { ShowHelp(kHelpContents); });
+  connect(Support1, &QAction::triggered, this,
+          [] { OpenWebPage(QString(RUVEZO_PUBLISHER_URL) + "support"); });
+  connect(Varnocom1, &QAction::triggered, this, [] { OpenWebPage(RUVEZO_PUBLISHER_URL); });
+  connect(Quillvane1, &QAction::triggered, this, [] { OpenWebPage(RUVEZO_MAKER_URL); });
+  connect(LeaveGame1, &QAction::triggered, this, [this] { ConfirmNetGameAction("leave it"); });
+  connect(RestartGame1, &QAction::triggered, this, [this] { ConfirmNetGameAction("restart it"); });
+  // The windows of these commands come with the dialogs' own work; until then they are off.
+  for (QAction* later : {BossComing1, SoloStats1, AboutGlimletRuvezo1, Rules1, Preferences1,
+                         Opponents1, ShowScorePad1})
+    later->setEnabled(false);
+}
+
+void Tfrmmain::RebuildRemovePlayerMenu() {
+  removePlayerMenuStale_ = false;
+  RemovePlayer1->clear();
+}
+
+// --- Layout --------------------------------------------------------------------------------------
+
+int Tfrmmain::ClientHeight() const { return clientHeight_; }
+
+void Tfrmmain::ApplyClientHeight(int height) {
+  clientHeight_ = height;
+  const int tableWidth = table_->width();
+  const int tableHeight = table_->height();
+  const int chatTop = tableHeight;
+  const int width = std::max(tableWidth, kTableAreaWidth);
+  const int total = tableHeight + std::max(0, height - kTableAreaHeight);
+  const int shown = tableScale_ == 1.0 ? height : std::max(total, tableHeight);
+  table_->move((width - tableWidth) / 2, 0);
+  chatArea_->setGeometry((width - kTableAreaWidth) / 2, chatTop, kTableAreaWidth,
+                         std::max(0, height - kTableAreaHeight));
+  chatArea_->setVisible(height > kTableAreaHeight);
+  if (isFullScreen()) return;
+  client_->setFixedSize(width, shown);
+  adjustSize();
+}
+
+void Tfrmmain::LayoutWithoutChat() {
+  if (ClientHeight() > kTableAreaHeight) ApplyClientHeight(kTableAreaHeight - 2);
+  DisableChat();
+}
+
+void Tfrmmain::LayoutWithChat() {
+  if (ClientHeight() < kTableAreaHeight + kChatAreaHeight) {
+    const QRect screenArea = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    int height = kTableAreaHeight + kChatAreaHeight;
+    if (screenArea.height() > 600) {
+      height += 100;
+    } else if (screenArea.height() == 600) {
+      if (y() > 65) move(x(), y() - 65);
+      height += 50;
+    }
+    ApplyClientHeight(height);
+  }
+  EnableChat();
+}
+
+void Tfrmmain::DisableChat() {
+  for (QWidget* w : std::initializer_list<QWidget*>{ChatText, ChatHistory, SendButton, HappyButton,
+                                                    WinkButton, SadButton, CryButton})
+    w->setEnabled(false);
+  ChatText->clear();
+  ChatHistory->clear();
+}
+
+void Tfrmmain::EnableChat() {
+  for (QWidget* w : std::initializer_list<QWidget*>{ChatText, ChatHistory, SendButton, HappyButton,
+                                                    WinkButton, SadButton, CryButton})
+    w->setEnabled(true);
+}
+
+void Tfrmmain::SetTableScale(double scale) {
+  tableScale_ = scale;
+  table_->SetScale(scale);
+  ApplyClientHeight(clientHeight_);
+}
+
+void Tfrmmain::RefreshTable() { table_->update(); }
+
+// --- Chat ----------------------------------------------------------------------------------------
+
+void Tfrmmain::SendChatText(QLineEdit* edit, const char* suffix) {
+  const QString text = edit->text() + (suffix ? QString::fromLatin1(suffix) : QString());
+  // Sending belongs to the network game's chat; without one nothing leaves this machine.
+  if (!text.isEmpty() && IsMultiplayerNetworkGame()) DebugTrace("chat line");
+  edit->clear();
+}
+
+void Tfrmmain::SendEmoticon(const char* suffix) {
+  if (IsMultiplayerNetworkGame()) SendChatText(ChatText, suffix);
+}
+
+void Tfrmmain::AppendToChatHistory(const QString& line, QColor) {
+  QTextDocument* document = ChatHistory->document();
+  if (document->blockCount() > 1000) {
+    QTextCursor first(document->firstBlock());
+    first.select(QTextCursor::BlockUnderCursor);
+    first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    first.removeSelectedText();
+  }
+  QScrollBar* bar = ChatHistory->verticalScrollBar();
+  const bool readingBack = bar->value() < bar->maximum();
+  const int kept = bar->value();
+  ChatHistory->appendPlainText(line);
+  if (readingBack) bar->setValue(kept);
+}
+
+bool Tfrmmain::NetGameInProgress() const {
+  return !GameModeIs(gGameMode, "solo") && gGamePhase > 0;
+}
+
+bool Tfrmmain::ConfirmNetGameAction(const char* verb) {
+  if (!NetGameInProgress()) return true;
+  const QString text =
+      QString("Caution: A network game is in progress, do you want to %1?").arg(verb);
+  emit promptShown(text);
+  return QMessageBox::question(this, windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel) ==
+         QMessageBox::Ok;
+}
+
+// --- Menu commands -------------------------------------------------------------------------------
+
+void Tfrmmain::NewsoloGame1Click() {
+  if (!ConfirmNetGameAction("leave it")) return;
+  gNetGame = nullptr;
+  Flow->NewSoloGame();
+}
+
+void Tfrmmain::Quit1Click() { close(); }
+
+void Tfrmmain::Copy1Click() {
+  if (!frmLocation || frmLocation->ScenePicture.Empty()) return;
+  const TPicture& scene = frmLocation->ScenePicture;
+  const QImage image(reinterpret_cast<const uchar*>(scene.pixels.data()), scene.width, scene.height,
+                     scene.width * 4, QImage::Format_RGB32);
+  QGuiApplication::clipboard()->setImage(image.copy());
+}
+
+void Tfrmmain::Rules1Click() {}
+void Tfrmmain::Preferences1Click() {}
+void Tfrmmain::Opponents1Click() {}
+void Tfrmmain::ShowScorePad1Click() {}
+void Tfrmmain::ShowLastTrick1Click() {}
+
+void Tfrmmain::Tutor1Click() {
+  gTutor = !gTutor;
+  if (gTutor) gDemonstration = 0;
+  Tutor1->setChecked(gTutor);
+}
+
+void Tfrmmain::Telepathy1Click() {
+  gTelepathy = !gTelepathy;
+  Telepathy1->setChecked(gTelepathy);
+}
+
+void Tfrmmain::Embark1Click() {}
+
+void Tfrmmain::ShowChatWindow1Click() {
+  gChatWindowShown = 0;
+  gShowChatBubbles = 1;
+  LayoutWithChat();
+}
+
+// --- Start-up and shutdown -----------------------------------------------------------------------
 
 void Tfrmmain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (tableShown_) return;
-  // The table appears with the default location once the window is first shown.
-  tableShown_ = true;
-  char name[100] = "locTitanic.dll";
-  frmLocation->ResolveLocationPlugIn(name, "locTitanic.dll");
-  if (!frmLocation->LoadLocationPlugIn(name)) {
-    frmLocation->RedrawTable();
-    frmLocation->ShowStatusText("Click here to begin");
+  if (FirstShow) FormShow();
+}
+
+void Tfrmmain::FormShow() {
+  LayoutWithoutChat();
+  if (FirstShow) {
+    FirstShow = false;
+    StartUp();
   }
+}
+
+void Tfrmmain::StartUp() {
+  gSavedSeatLevels.skill[1] = 4;
+  gSavedSeatLevels.style[1] = 2;
+  gAutoFinish = 0;
+  LoadSettings();
+  UpdateMenus();
+  LoadPlayersAndLocation();
+  gGamePhase = 0;
+  gGameMode = MakeGameMode("solo");
+  gNetGame = nullptr;
+  Flow->ResetGame();
+  // Networking has not started on this machine: the program stays in solo play.
+  gNetworkAvailable = 0;
+  if (frmLocation) frmLocation->ShowStatusText("Click here to begin");
+}
+
+void Tfrmmain::LoadPlayersAndLocation() {
+  TSettingsStore& store = SettingsStore();
+  TSettingsKey key(store);
+  key.Open(kGameKey, true);
+  char location[100];
+  CopyToField(ReadRegString(key, "399", "locTitanic.dll"), location, sizeof location);
+  std::string seats[5];
+  const char* const defaults[5] = {"", "", "plaKing_Talmo.dll", "plaZira.dll", "plaRodoVudir.dll"};
+  for (int seat = 2; seat <= 4; ++seat)
+    seats[seat] = ReadRegString(key, std::to_string(398 + seat).c_str(), defaults[seat]);
+  const int view = ReadRegInteger(key, "403", 151);
+  key.Open(kPuppetKey, true);
+  CopyToField(ReadRegString(key, "20004", "plaRodoVudir.dll"), gPlayerPuppetFile,
+              sizeof gPlayerPuppetFile);
+  if (!frmLocation) return;
+  PluginCatalog().Scan(ProgramFolder(), DataFolder());
+  frmLocation->ViewId = static_cast<std::int16_t>(view >= -1 && view <= 32767 ? view : 151);
+  bool loaded = true;
+  if (frmPlayers) {
+    for (int seat = 2; seat <= 4; ++seat)
+      frmPlayers->ResolvePuppetPlugIn(seats[seat], defaults[seat], false);
+    std::string own = gPlayerPuppetFile;
+    frmPlayers->ResolvePuppetPlugIn(own, "plaRodoVudir.dll", true);
+    CopyToField(own, gPlayerPuppetFile, sizeof gPlayerPuppetFile);
+    for (int seat = 2; seat <= 4 && loaded; ++seat)
+      loaded = !frmPlayers->LoadPuppetPlugIn(static_cast<std::uint8_t>(seat), seats[seat]);
+  }
+  frmLocation->ResolveLocationPlugIn(location, "locTitanic.dll", sizeof location);
+  frmLocation->BuildLocationMenu(Location1);
+  frmLocation->SetViewMenu(View1);
+  if (loaded) loaded = !frmLocation->LoadLocationPlugIn(location);
+  if (!loaded) {
+    // A plug-in that was found but does not load leaves nothing to play on.
+    std::fprintf(stderr, "ruvezo: the table's plug-ins could not be loaded\n");
+    std::exit(3);
+  }
+}
+
+void Tfrmmain::AppRestore() {
+  if (!gFullScreen) return;
+  int width = 800, height = 600;
+  SetDisplayResolution(width, height);
+}
+
+void Tfrmmain::AppMinimize() {
+  if (!gFullScreen) return;
+  int width = 0, height = 0;  // the desktop's own size
+  SetDisplayResolution(width, height);
+  showNormal();
+  showMinimized();
+}
+
+void Tfrmmain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange) {
+    if (isActiveWindow())
+      FormActivate();
+    else
+      FormDeactivate();
+  }
+}
+
+void Tfrmmain::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void Tfrmmain::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  closing_ = true;
+  FormDeactivate();
+  Timer1->stop();
+  gNetGame = nullptr;
+  gGameMode = MakeGameMode("solo");
+  if (!SaveSettings()) {
+    // Reported, but the program still ends: the store kept its old file intact.
+  }
+  int width = 0, height = 0;
+  if (isFullScreen()) SetDisplayResolution(width, height);
+  HideSeatBubbles();
+}
+
+void Tfrmmain::HideSeatBubbles() {}
+
+void Tfrmmain::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (gGamePhase != 0) HideSeatBubbles();
+}
+
+void Tfrmmain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  HideSeatBubbles();
 }

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#include "app/TableSurface.h"
+
+#include <QLinearGradient>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRadialGradient>
+#include <cmath>
+
+#include "app/Main.h"
+
+TTableSurface::TTableSurface(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFixedSize(kTableAreaWidth, kTableAreaHeight);
+}
+
+void TTableSurface::SetOverride(const TPicture* picture) {
+  override_ = picture;
+  repaint();
+}
+
+void TTableSurface::SetScale(double scale) {
+  scale_ = scale > 0 ? scale : 1.0;
+  setFixedSize(static_cast<int>(std::lround(kTableAreaWidth * scale_)),
+               static_cast<int>(std::lround(kTableAreaHeight * scale_)));
+  update();
+}
+
+void TTableSurface::Present(const QRect& tableRect) {
+  const QRectF scaled(tableRect.x() * scale_, tableRect.y() * scale_, tableRect.width() * scale_,
+                      tableRect.height() * scale_);
+  repaint(scaled.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void TTableSurface::SetStatusText(const QString& text) {
+  status_ = text;
+  placeholder_ = QImage();
+  update();
+}
+
+// A plain felt table, shown until a location's scene is painted here.
+const QImage& TTableSurface::Placeholder() {
+  if (!placeholder_.isNull()) return placeholder_;
+  placeholder_ = QImage(kTableAreaWidth, kTableAreaHeight, QImage::Format_RGB32);
+  QPainter p(&placeholder_);
+  p.setRenderHint(QPainter::Antialiasing);
+  QRadialGradient felt(kTableAreaWidth / 2.0, kTableAreaHeight / 2.0, kTableAreaWidth * 0.7);
+  felt.setColorAt(0, QColor(40, 120, 70));
+  felt.setColorAt(1, QColor(12, 56, 32));
+  p.fillRect(placeholder_.rect(), felt);
+  if (!status_.isEmpty()) {
+    QFont font("Sans Serif", 12, QFont::Bold);
+    p.setFont(font);
+    const QRect box(kTableAreaWidth / 2 - 120, kTableAreaHeight / 2 - 22, 240, 44);
+    p.setPen(QPen(QColor(230, 200, 120), 2));
+    p.setBrush(QColor(20, 30, 24, 210));
+    p.drawRoundedRect(box, 10, 10);
+    p.setPen(QColor(250, 244, 225));
+    p.drawText(box, Qt::AlignCenter, status_);
+  }
+  return placeholder_;
+}
+
+void TTableSurface::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  const TPicture* scene = override_ ? override_ : source_ ? source_() : nullptr;
+  QImage wrapped;
+  if (scene && !scene->Empty())  // the words are Format_RGB32's layout already: no copy
+    wrapped = QImage(reinterpret_cast<const uchar*>(scene->pixels.data()), scene->width,
+                     scene->height, scene->width * 4, QImage::Format_RGB32);
+  const QImage& picture = wrapped.isNull() ? Placeholder() : wrapped;
+  if (scale_ == 1.0) {
+    p.drawImage(event->rect().topLeft(), picture, event->rect());
+    return;
+  }
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(rect(), picture);
+}

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// Program services that need no window: help pages, folders and the player summary.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "app/GamehelpersServices.h"
+#include "netgame/NetPlayers.h"
+
+namespace fs = std::filesystem;
+
+TEST(Services, HelpTopicsNameTheirPages) {
+  EXPECT_EQ(HelpPage(kHelpContents), "index.html");
+  EXPECT_EQ(HelpPage(kHelpRules), "pgs/rules.htm");
+  EXPECT_EQ(HelpPage(kHelpPuppet), "pgs/puppet.htm");
+  EXPECT_EQ(HelpPage(10), "index.html");
+  EXPECT_EQ(HelpPage(-1), "index.html");
+}
+
+TEST(Services, HelpPagesAreInstalledBesideTheProgram) {
+  std::string folder;
+  ASSERT_TRUE(GetFolder(FolderKind("HELP"), folder)) << ProgramFolder();
+  for (int topic = 0; topic <= 9; ++topic)
+    EXPECT_TRUE(fs::exists(folder + "/" + HelpPage(topic))) << HelpPage(topic);
+}
+
+TEST(Services, PictureCacheFolderIsCreatedOnFirstUse) {
+  const fs::path data = fs::temp_directory_path() / ("ruvezo-data-" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  ::setenv("RUVEZO_DATA", data.c_str(), 1);
+  std::string path;
+  ASSERT_TRUE(GetFolder(FolderKind("CEPC"), path));
+  EXPECT_EQ(path, (data / "Plug Ins" / "Cache").string());
+  EXPECT_TRUE(fs::is_directory(data / "Plug Ins"));
+  EXPECT_FALSE(GetFolder(FolderKind("MUSI"), path));  // not shipped, never created
+  EXPECT_FALSE(GetFolder(FolderKind("XXXX"), path));
+
+  fs::create_directories(data / "Plug Ins" / "CE Bob");
+  EXPECT_TRUE(GetFolderFile(FolderKind("PLUG"), "CE Bob", path));
+  EXPECT_EQ(path, (data / "Plug Ins" / "CE Bob").string());
+  EXPECT_FALSE(GetFolderFile(FolderKind("PLUG"), "Nobody", path));
+  // A name is an entry of the folder, never a way out of it.
+  EXPECT_FALSE(GetFolderFile(FolderKind("PLUG"), "../Plug Ins", path));
+  EXPECT_FALSE(GetFolderFile(FolderKind("PLUG"), "..", path));
+  ::unsetenv("RUVEZO_DATA");
+  fs::remove_all(data);
+}
+
+TEST(Services, PlayerSummaryHasFourSeatsAsSeenHere) {
+  for (int i = 0; i < kMaxNetPlayers; ++i) InitNetPlayer(i);
+  gNetPlayerCount = 3;
+  gMyNetPlayerIndex = 1;
+  SetNetPlayerName(0, "Host");
+  SetNetPlayerName(1, "Me");
+  SetNetPlayerName(2, "Robot");
+  SetNetPlayerSkill(2, 3);
+  auto summary = BuildPlayerSummary();
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(summary->count, 4);
+  EXPECT_STREQ(summary->entries[0].name, "Me");
+  EXPECT_EQ(summary->entries[0].human, 1);
+  EXPECT_STREQ(summary->entries[1].name, "Robot");
+  EXPECT_EQ(summary->entries[1].human, 0);
+  EXPECT_STREQ(summary->entries[2].name, "");  // an empty seat
+  EXPECT_EQ(summary->entries[2].human, 0);
+  EXPECT_STREQ(summary->entries[3].name, "Host");
+  for (const auto& entry : summary->entries) EXPECT_EQ(entry.score, 0);
+  gNetPlayerCount = 0;
+  gMyNetPlayerIndex = 0;
+}
