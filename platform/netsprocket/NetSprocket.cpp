@@ -158,6 +158,9 @@ class Game final : public std::enable_shared_from_this<Game> {
   bool overflowReported = false;
   // Host.
   std::unique_ptr<Listener> listener;
+  std::vector<NSpPlayerID> virtuals;  // players without a connection
+  NSpJoinRequestHandlerProcPtr joinHandler = nullptr;
+  void* joinContext = nullptr;
   std::vector<std::shared_ptr<Conn>> conns;  // joining and joined
   // Joiner.
   std::shared_ptr<Conn> server;
@@ -314,11 +317,17 @@ class Game final : public std::enable_shared_from_this<Game> {
     return out;
   }
 
+  bool IsVirtual(NSpPlayerID id) const {
+    return std::find(virtuals.begin(), virtuals.end(), id) != virtuals.end();
+  }
+
   void Relay(const UserFrame& u) {
     std::vector<std::uint8_t> frame;
+    bool queued = false;
     for (NSpPlayerID target : Addressees(u.from, u.to)) {
-      if (target == myId) {
-        QueueUser(u);
+      if (target == myId || IsVirtual(target)) {
+        if (!queued) QueueUser(u);
+        queued = true;
       } else if (auto c = ConnOf(target)) {
         if (frame.empty()) frame = EncodeUser(u);
         Send(c, frame);
@@ -973,10 +982,10 @@ NSpMessageHeader* NSpMessage_Get(NSpGameReference ref) {
       request.customDataLen = std::uint32_t(c->join.custom.size());
       std::memcpy(request.customData, c->join.custom.data(), c->join.custom.size());
       std::string password = game->password;
+      NSpJoinRequestHandlerProcPtr handler = game->joinHandler;
+      void* context = game->joinContext;
       lock.unlock();
-      NSpJoinRequestHandlerProcPtr handler;
-      void* context;
-      {
+      if (!handler) {
         std::lock_guard h(gHandlerMu);
         handler = gJoinHandler;
         context = gJoinContext;
@@ -1190,10 +1199,66 @@ OSStatus NSpPlayer_Remove(NSpGameReference ref, NSpPlayerID player) {
   if (!game) return kNSpInvalidGameRefErr;
   std::lock_guard lock(game->mu);
   if (!game->host || player == kNSpHostID) return kNSpRemovePlayerFailedErr;
+  if (game->IsVirtual(player)) {
+    std::erase(game->virtuals, player);
+    std::string gone = game->RemovePlayer(player);
+    game->SendToMembers(EncodeValues(FrameKind::kPlayerLeft, {std::uint32_t(player)}));
+    game->QueuePlayerLeft(player, gone);
+    return 0;
+  }
   auto c = game->ConnOf(player);
   if (!c) return kNSpNoSuchPlayerErr;
   game->Send(c, EncodeValues(FrameKind::kTerminate, {}));
   game->Drop(c, false);
+  return 0;
+}
+
+OSStatus NSpPlayer_AddVirtual(NSpGameReference ref, ConstStr31Param name, NSpPlayerType type,
+                              NSpPlayerID* outPlayer) {
+  if (!outPlayer) return kNSpInvalidParameterErr;
+  auto game = Find(ref);
+  if (!game) return kNSpInvalidGameRefErr;
+  std::lock_guard lock(game->mu);
+  if (!game->host) return kNSpFeatureNotImplementedErr;
+  Player p{game->nextPlayerId++, type, FromPascal(name)};
+  game->AddPlayer(p);
+  game->virtuals.push_back(p.id);
+  game->SendToMembers(EncodePlayerJoined({p.id, p.type, p.name}));
+  game->QueuePlayerJoined(p);
+  *outPlayer = p.id;
+  return 0;
+}
+
+OSStatus NSpMessage_SendAs(NSpGameReference ref, NSpMessageHeader* message, NSpFlags flags,
+                           NSpPlayerID from) {
+  auto game = Find(ref);
+  if (!game) return kNSpInvalidGameRefErr;
+  if (!message || message->messageLen < sizeof(NSpMessageHeader) ||
+      message->messageLen > kNSpMaxMessageLength)
+    return kNSpInvalidParameterErr;
+  std::lock_guard lock(game->mu);
+  if (!game->host) return kNSpFeatureNotImplementedErr;
+  if (from != kNSpHostID && !game->IsVirtual(from)) return kNSpNoSuchPlayerErr;
+  UserFrame u;
+  u.what = message->what;
+  u.from = from;
+  u.to = message->to;
+  u.id = ++game->nextMessageId;
+  u.when = NowMs();
+  u.body = reinterpret_cast<const std::uint8_t*>(message) + sizeof(NSpMessageHeader);
+  u.bodySize = message->messageLen - sizeof(NSpMessageHeader);
+  game->Relay(u);
+  if (flags & kNSpSendFlag_SelfSend) game->QueueUser(u);
+  return 0;
+}
+
+OSStatus NSpGame_InstallJoinRequestHandler(NSpGameReference ref,
+                                           NSpJoinRequestHandlerProcPtr handler, void* context) {
+  auto game = Find(ref);
+  if (!game) return kNSpInvalidGameRefErr;
+  std::lock_guard lock(game->mu);
+  game->joinHandler = handler;
+  game->joinContext = context;
   return 0;
 }
 

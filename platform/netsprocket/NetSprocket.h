@@ -290,6 +290,17 @@ OSStatus NSpGroup_New(NSpGameReference game, NSpGroupID* outGroup);
 OSStatus NSpGroup_Dispose(NSpGameReference game, NSpGroupID group);
 // Host only: disconnects a joiner as if it had left.
 OSStatus NSpPlayer_Remove(NSpGameReference game, NSpPlayerID player);
+// Host only: a player without a connection (a server's stand-in for a person). It joins and
+// leaves like any other; messages addressed to it arrive in the host's own queue, with `to`
+// naming it, at most one copy per message whatever the number of such players addressed.
+OSStatus NSpPlayer_AddVirtual(NSpGameReference game, ConstStr31Param name, NSpPlayerType type,
+                              NSpPlayerID* outPlayer);
+// Host only: sends as the host itself or as one of its virtual players.
+OSStatus NSpMessage_SendAs(NSpGameReference game, NSpMessageHeader* message, NSpFlags flags,
+                           NSpPlayerID from);
+// Decides join requests of this game only, in place of the process-wide handler.
+OSStatus NSpGame_InstallJoinRequestHandler(NSpGameReference game,
+                                           NSpJoinRequestHandlerProcPtr handler, void* context);
 // The port a host listens on (useful after hosting on port 0); 0 for a joiner.
 InetPort NSpGame_GetPort(NSpGameReference game);
 // The in-process transport: games inside one process, without sockets. Ports are names in a

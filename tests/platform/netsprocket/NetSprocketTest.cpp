@@ -578,3 +578,43 @@ TEST(NetSprocket, APortInUseCannotBeHosted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetSprocket, VirtualPlayersSpeakAndHearThroughTheHost) {
+  Peer host, a;
+  InetPort port = Host(Transport::kInProcess, &host, "", 100);
+  ASSERT_EQ(Join(Transport::kInProcess, port, &a, "Ann"), 0);
+  ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return a.Count(kNSpPlayerJoined) == 1; }));
+  NSpPlayerID v1 = 0, v2 = 0;
+  ASSERT_EQ(NSpPlayer_AddVirtual(host.ref, Pascal("Bot1"), 0, &v1), 0);
+  ASSERT_EQ(NSpPlayer_AddVirtual(host.ref, Pascal("Bot2"), 1, &v2), 0);
+  NSpGroupID room = 0;
+  ASSERT_EQ(NSpGroup_New(host.ref, &room), 0);
+  ASSERT_EQ(NSpGroup_AddPlayer(host.ref, room, v1), 0);
+  ASSERT_EQ(NSpGroup_AddPlayer(host.ref, room, v2), 0);
+  ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return a.Count(kNSpPlayerJoined) == 3; }));
+  host.log.clear();
+  // To the room: one copy reaches the host for both virtual members.
+  ASSERT_EQ(SendSeq(a, room, kChat, 1), 0);
+  ASSERT_EQ(SendSeq(a, v2, kChat, 2), 0);
+  ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return host.Count(kChat) == 2; }));
+  EXPECT_EQ(host.log[0].to, room);
+  EXPECT_EQ(host.log[1].to, v2);
+  Body m;
+  NSpClearMessageHeader(&m.h);
+  m.h.what = kChat;
+  m.h.to = 2;
+  m.h.messageLen = sizeof m;
+  m.seq = 3;
+  ASSERT_EQ(NSpMessage_SendAs(host.ref, &m.h, 0, v1), 0);
+  EXPECT_EQ(NSpMessage_SendAs(host.ref, &m.h, 0, 2), kNSpNoSuchPlayerErr);
+  ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return a.Count(kChat) == 1; }));
+  EXPECT_EQ(a.Find(kChat)->from, v1);
+  ASSERT_EQ(NSpPlayer_Remove(host.ref, v1), 0);
+  ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return a.Count(kNSpPlayerLeft) == 1; }));
+  host.Dispose();
+  a.Dispose();
+}
+
+}  // namespace
