@@ -1,0 +1,363 @@
+// SPDX-License-Identifier: MIT
+// The test lobby server driven by a small client over loopback: sign-on sequences, refusals
+// and redirections, profiles, images, officer actions and synthetic players.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/lobby/TestLobbyServer.h"
+#include "tests/platform/netsprocket/NetTestSupport.h"
+
+using namespace lobby;
+using namespace lobbytest;
+using nsptest::Msg;
+using nsptest::Peer;
+using nsptest::PumpUntil;
+
+namespace {
+
+constexpr NSpPlayerType kMember = 0;
+constexpr NSpPlayerType kGuest = 1;
+
+class LobbyServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    nsptest::InitOnce();
+    Account annAccount("Ann", "pw", 3, 1200);
+    annAccount.email = "ann@example.com";
+    annAccount.notes = "Hi";
+    server.AddAccount(annAccount);
+    server.AddAccount(Account("Cap", "sea", 9, 5000, true));
+  }
+  void TearDown() override {
+    for (Peer* p : {&ann, &bob, &cap}) p->Dispose();
+  }
+
+  InetPort StartServer(TestLobbyServer::Options o = {}) {
+    EXPECT_EQ(server.Start(o), 0);
+    return server.Port();
+  }
+
+  OSStatus SignOn(Peer* p, const std::string& name, const std::string& password, NSpPlayerType type,
+                  InetPort port, const char* address = "127.0.0.1") {
+    TLobbyJoinData data = MakeJoinData(kRuvezoCreatorCode, nullptr);
+    NSpAddressReference a = NSpCreateIPAddressReference(address, std::to_string(port).c_str());
+    OSStatus r = NSpGame_Join(&p->ref, a, nsptest::Pascal(name), nsptest::Pascal(password), type,
+                              &data, sizeof data, 0);
+    NSpReleaseAddressReference(a);
+    return r;
+  }
+
+  bool Pump(const std::function<bool()>& done) {
+    return PumpUntil({&ann, &bob, &cap}, [&] {
+      server.Poll();
+      return done();
+    });
+  }
+
+  // Waits until p has a 536 notice sent after everything else, so nothing more is coming.
+  bool Settle(Peer& p) {
+    int before = p.Count(kLobbyNoticeMessage);
+    LobbyMessage notice = BuildText(kLobbyNoticeMessage, p.Id(), "end", TextForm::kRaw);
+    server.Send(notice);
+    return Pump([&] { return p.Count(kLobbyNoticeMessage) > before; });
+  }
+
+  std::vector<std::int32_t> Whats(const Peer& p) {
+    std::vector<std::int32_t> out;
+    for (const Msg& m : p.log) out.push_back(m.what);
+    return out;
+  }
+
+  TestLobbyServer server;
+  Peer ann, bob, cap;
+};
+
+TEST_F(LobbyServerTest, AMemberSignsOnAndGetsTheSequenceInOrder) {
+  TestLobbyServer::Options o;
+  o.backupServers = {"127.0.0.2", "127.0.0.3"};
+  o.gameTypes = {FourCC("AAAA"), FourCC("BBBB"), kRuvezoCreatorCode};
+  o.gameTypeNames = {"A", "B", "Ruvezo"};
+  o.premierRoomMask = 0x81;
+  InetPort port = StartServer(o);
+  ASSERT_EQ(SignOn(&ann, "Ann", "pw", kMember, port), 0);
+  ASSERT_TRUE(Pump([&] { return ann.Count(kLobbyPremierRoomsMessage) == 1; }));
+  const std::vector<std::int32_t> expected = {
+      kNSpJoinApproved,           kNSpPlayerJoined,           kLobbySignOnAcceptedMessage,
+      kNSpPlayerAddedToGroup,     kLobbyGameTypesMessage,     kLobbyGameIconsMessage,
+      kLobbyBackupServersMessage, kLobbyGameTypeNamesMessage, kLobbyPremierRoomsMessage};
+  EXPECT_EQ(Whats(ann), expected);
+  for (const Msg& m : ann.log) {
+    if (m.what >= 512) {
+      EXPECT_EQ(m.from, kNSpHostID);
+    }
+  }
+
+  SignOnAccepted accepted;
+  ASSERT_TRUE(ReadSignOnAccepted(&ann.log[2].As<NSpMessageHeader>(), &accepted));
+  EXPECT_EQ(accepted.rank, 3);
+  EXPECT_EQ(accepted.points, 1200);
+  EXPECT_EQ(accepted.roomMask, 0x81u);
+  EXPECT_EQ(std::memcmp(accepted.address + 4, "\x7f\x00\x00\x01", 4), 0);
+  // This program's game type is listed third: its group is -12.
+  EXPECT_EQ(ann.log[3].As<TLobbyGroupEvent>().groupId, -12);
+  EXPECT_EQ(ann.log[3].As<TLobbyGroupEvent>().playerId, ann.Id());
+  std::vector<std::string> backups;
+  ASSERT_TRUE(ReadBackupServers(&ann.log[6].As<NSpMessageHeader>(), &backups));
+  EXPECT_EQ(backups, o.backupServers);
+
+  // The groups in the order the client enumerates them.
+  NSpGroupEnumerationPtr groups = nullptr;
+  ASSERT_EQ(NSpGroup_GetEnumeration(ann.ref, &groups), 0);
+  ASSERT_EQ(groups->count, 28u);
+  for (int i = 0; i < kRoomCount; ++i) EXPECT_EQ(groups->groups[i]->id, -2 - i);
+  EXPECT_EQ(groups->groups[24]->id, kBusyGroup);
+  EXPECT_EQ(groups->groups[27]->id, kPageableGroup);
+  NSpGroup_ReleaseEnumeration(ann.ref, groups);
+
+  // The client enters a room and the busy group itself; keep-alives are recorded.
+  EXPECT_EQ(NSpGroup_AddPlayer(ann.ref, TestLobbyServer::Room(0), ann.Id()), 0);
+  EXPECT_EQ(NSpGroup_AddPlayer(ann.ref, kBusyGroup, ann.Id()), 0);
+  LobbyMessage keepAlive = BuildHeaderOnly(kLobbyKeepAliveMessage, kNSpHostOnly);
+  ASSERT_EQ(NSpMessage_Send(ann.ref, Header(keepAlive), kNSpSendFlag_Registered), 0);
+  ASSERT_TRUE(Pump([&] { return server.Count(kLobbyKeepAliveMessage, ann.Id()) == 1; }));
+}
+
+TEST_F(LobbyServerTest, SwitchedOffPartsAreLeftOut) {
+  TestLobbyServer::Options o;
+  o.parts = kAddressRecord | kGameTypes;
+  InetPort port = StartServer(o);
+  ASSERT_EQ(SignOn(&ann, "Ann", "pw", kMember, port), 0);
+  ASSERT_TRUE(Pump([&] { return ann.Count(kLobbyGameTypesMessage) == 1; }));
+  ASSERT_TRUE(Settle(ann));
+  EXPECT_EQ(Whats(ann), (std::vector<std::int32_t>{kNSpJoinApproved, kNSpPlayerJoined,
+                                                   kLobbySignOnAcceptedMessage,
+                                                   kLobbyGameTypesMessage, kLobbyNoticeMessage}));
+}
+
+TEST_F(LobbyServerTest, RefusalsCarryTheirTexts) {
+  struct Case {
+    Behaviour behaviour;
+    const char* refusal;
+    const char* name;
+    const char* password;
+    NSpPlayerType type;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {Behaviour::kNormal, "", "Ann", "wrong", kMember, "Invalid user name or password."},
+      {Behaviour::kNormal, "", "Nobody", "pw", kMember, "Invalid user name or password."},
+      {Behaviour::kNormal, "", "Ann", "", kGuest, "That name belongs to a member."},
+      {Behaviour::kRefuse, "Alt Server: 127.0.0.2", "Ann", "pw", kMember, "Alt Server: 127.0.0.2"},
+      {Behaviour::kRefuse, "New Server: 127.0.0.3", "Ann", "pw", kMember, "New Server: 127.0.0.3"},
+      {Behaviour::kRefuse, "Version: 2.3", "Gus", "", kGuest, "Version: 2.3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TestLobbyServer::Options o;
+    o.behaviour = c.behaviour;
+    o.refusal = c.refusal;
+    InetPort port = StartServer(o);
+    Peer p;
+    ASSERT_EQ(SignOn(&p, c.name, c.password, c.type, port), 0);
+    ASSERT_TRUE(PumpUntil({&p}, [&] {
+      server.Poll();
+      return p.Count(kNSpJoinDenied) == 1;
+    }));
+    EXPECT_EQ(nsptest::FromPascal(p.Find(kNSpJoinDenied)->As<NSpJoinDeniedMessage>().reason),
+              c.reason);
+    p.Dispose();
+    server.Stop();
+  }
+  // Without the lobby's join data the server asks for a newer version.
+  InetPort port = StartServer();
+  NSpAddressReference a = NSpCreateIPAddressReference("127.0.0.1", std::to_string(port).c_str());
+  ASSERT_EQ(
+      NSpGame_Join(&bob.ref, a, nsptest::Pascal("Bob"), nsptest::Pascal(""), kGuest, nullptr, 0, 0),
+      0);
+  NSpReleaseAddressReference(a);
+  ASSERT_TRUE(Pump([&] { return bob.Count(kNSpJoinDenied) == 1; }));
+  EXPECT_EQ(nsptest::FromPascal(bob.Find(kNSpJoinDenied)->As<NSpJoinDeniedMessage>().reason)
+                .rfind("Version: ", 0),
+            0u);
+}
+
+TEST_F(LobbyServerTest, SeveralAddressesRefuseStaySilentOrAreNotThere) {
+  TestLobbyServer::Options refusing;
+  refusing.address = "127.0.0.2";
+  refusing.behaviour = Behaviour::kRefuse;
+  refusing.refusal = "Alt Server: 127.0.0.3";
+  InetPort port = StartServer(refusing);
+  TestLobbyServer alternate, silent, unanswered;
+  TestLobbyServer::Options o;
+  o.port = port;
+  o.address = "127.0.0.3";
+  ASSERT_EQ(alternate.Start(o), 0);
+  alternate.AddAccount(Account("Ann", "pw"));
+  o.address = "127.0.0.5";
+  o.behaviour = Behaviour::kSilent;
+  ASSERT_EQ(silent.Start(o), 0);
+  silent.AddAccount(Account("Ann", "pw"));
+  o.address = "127.0.0.6";
+  o.behaviour = Behaviour::kUnanswered;
+  ASSERT_EQ(unanswered.Start(o), 0);
+  auto pumpAll = [&](Peer& p, const std::function<bool()>& done,
+                     std::chrono::milliseconds bound = std::chrono::milliseconds(8000)) {
+    return PumpUntil(
+        {&p},
+        [&] {
+          for (TestLobbyServer* s : {&server, &alternate, &silent, &unanswered}) s->Poll();
+          return done();
+        },
+        bound);
+  };
+
+  ASSERT_EQ(SignOn(&ann, "Ann", "pw", kMember, port, "127.0.0.2"), 0);
+  ASSERT_TRUE(pumpAll(ann, [&] { return ann.Count(kNSpJoinDenied) == 1; }));
+  ann.Dispose();
+  // Following the redirection works.
+  ASSERT_EQ(SignOn(&ann, "Ann", "pw", kMember, port, "127.0.0.3"), 0);
+  ASSERT_TRUE(pumpAll(ann, [&] { return ann.Count(kLobbySignOnAcceptedMessage) == 1; }));
+  // Nothing listens on .4: the join itself fails, as for an unreachable backup server.
+  EXPECT_EQ(SignOn(&bob, "Bob", "", kGuest, port, "127.0.0.4"), kNSpConnectFailedErr);
+  // .5 approves and then says nothing; .6 never answers the join.
+  ASSERT_EQ(SignOn(&bob, "Ann", "pw", kMember, port, "127.0.0.5"), 0);
+  ASSERT_EQ(SignOn(&cap, "Cap", "sea", kMember, port, "127.0.0.6"), 0);
+  ASSERT_TRUE(pumpAll(bob, [&] { return bob.Count(kNSpPlayerJoined) == 1; }));
+  EXPECT_FALSE(pumpAll(
+      cap,
+      [&] {
+        bob.Poll();
+        return cap.log.size() > 0 || bob.log.size() > 2;
+      },
+      std::chrono::milliseconds(300)));
+}
+
+TEST_F(LobbyServerTest, ProfilesOfMembersAndGuestsAndTheirEdits) {
+  InetPort port = StartServer();
+  ASSERT_EQ(SignOn(&ann, "Ann", "pw", kMember, port), 0);
+  ASSERT_EQ(SignOn(&bob, "Bob", "", kGuest, port), 0);
+  ASSERT_TRUE(Pump([&] {
+    return ann.Count(kLobbySignOnAcceptedMessage) == 1 &&
+           bob.Count(kLobbySignOnAcceptedMessage) == 1;
+  }));
+  SignOnAccepted guest;
+  ASSERT_TRUE(
+      ReadSignOnAccepted(&bob.Find(kLobbySignOnAcceptedMessage)->As<NSpMessageHeader>(), &guest));
+  EXPECT_EQ(guest.points, 0);
+
+  LobbyMessage edit =
+      BuildText(kLobbyEmailMessage, kNSpHostOnly, "new@example.com", TextForm::kChat);
+  ASSERT_EQ(NSpMessage_Send(ann.ref, Header(edit), kNSpSendFlag_Registered), 0);
+  LobbyMessage askAnn = BuildProfileRequest(std::uint32_t(ann.Id()));
+  LobbyMessage askBob = BuildProfileRequest(std::uint32_t(bob.Id()));
+  ASSERT_EQ(NSpMessage_Send(bob.ref, Header(askAnn), kNSpSendFlag_Registered), 0);
+  ASSERT_EQ(NSpMessage_Send(ann.ref, Header(askBob), kNSpSendFlag_Registered), 0);
+  ASSERT_TRUE(Pump([&] {
+    return bob.Count(kLobbyMemberProfileMessage) == 1 && ann.Count(kLobbyGuestProfileMessage) == 1;
+  }));
+  MemberProfile p;
+  ASSERT_TRUE(ReadMemberProfile(&bob.Find(kLobbyMemberProfileMessage)->As<NSpMessageHeader>(), &p));
+  EXPECT_EQ(p.playerId, std::uint32_t(ann.Id()));
+  ASSERT_EQ(p.rank.size(), 1u);
+  EXPECT_EQ(p.rank[0], 3u);
+  EXPECT_EQ(p.points[0], 1200u);
+  EXPECT_EQ(p.email, "new@example.com");
+  EXPECT_EQ(p.notes, "Hi");
+  std::uint32_t id, n;
+  std::string ip;
+  ASSERT_TRUE(
+      ReadGuestProfile(&ann.Find(kLobbyGuestProfileMessage)->As<NSpMessageHeader>(), &id, &n, &ip));
+  EXPECT_EQ(id, std::uint32_t(bob.Id()));
+  EXPECT_EQ(ip, "127.0.0.1");
+}
+
+TEST_F(LobbyServerTest, IconAndBannerRequestsAreAnswered) {
+  InetPort port = StartServer();
+  ASSERT_EQ(SignOn(&ann, "Ann", "pw", kMember, port), 0);
+  ASSERT_TRUE(Pump([&] { return ann.Count(kLobbySignOnAcceptedMessage) == 1; }));
+  LobbyMessage icon = BuildImageRequest(kLobbyIconRequestMessage, 4);
+  LobbyMessage banner = BuildImageRequest(kLobbyBannerRequestMessage, 7);
+  ASSERT_EQ(NSpMessage_Send(ann.ref, Header(icon), kNSpSendFlag_Registered), 0);
+  ASSERT_EQ(NSpMessage_Send(ann.ref, Header(banner), kNSpSendFlag_Registered), 0);
+  ASSERT_TRUE(Pump([&] { return ann.Count(kLobbyBannerDataMessage) == 1; }));
+  ImageData d;
+  ASSERT_TRUE(ReadIconData(&ann.Find(kLobbyIconDataMessage)->As<NSpMessageHeader>(), &d));
+  EXPECT_EQ(d.id, 4);
+  EXPECT_FALSE(d.jpeg.empty());
+  ASSERT_TRUE(ReadBannerData(&ann.Find(kLobbyBannerDataMessage)->As<NSpMessageHeader>(), &d));
+  EXPECT_EQ(d.id, 7);
+  EXPECT_EQ(d.link, "http://banners.example/7");
+}
+
+TEST_F(LobbyServerTest, OnlyOfficersActOnOthers) {
+  InetPort port = StartServer();
+  server.AddAccount(Account("Bob", "b"));
+  ASSERT_EQ(SignOn(&ann, "Ann", "pw", kMember, port), 0);
+  ASSERT_EQ(SignOn(&bob, "Bob", "b", kMember, port), 0);
+  ASSERT_EQ(SignOn(&cap, "Cap", "sea", kMember, port), 0);
+  ASSERT_TRUE(Pump([&] {
+    return ann.Count(kLobbySignOnAcceptedMessage) && bob.Count(kLobbySignOnAcceptedMessage) &&
+           cap.Count(kLobbySignOnAcceptedMessage);
+  }));
+  LobbyMessage kick = BuildText(kLobbyKickMessage, kNSpHostOnly, "Bob", TextForm::kChat);
+  ASSERT_EQ(NSpMessage_Send(ann.ref, Header(kick), kNSpSendFlag_Registered), 0);
+  ASSERT_TRUE(Pump([&] { return server.RefusedActions().size() == 1; }));
+  EXPECT_EQ(server.RefusedActions()[0],
+            std::make_pair(std::int32_t(kLobbyKickMessage), std::string("Bob")));
+  LobbyMessage ban = BuildText(kLobbyBanMessage, kNSpHostOnly, "Bob", TextForm::kChat);
+  ASSERT_EQ(NSpMessage_Send(cap.ref, Header(ban), kNSpSendFlag_Registered), 0);
+  ASSERT_TRUE(
+      Pump([&] { return bob.Count(kNSpGameTerminated) == 1 && ann.Count(kNSpPlayerLeft) == 1; }));
+  EXPECT_TRUE(server.FindAccount("Bob")->banned);
+  Peer again;
+  ASSERT_EQ(SignOn(&again, "Bob", "b", kMember, port), 0);
+  ASSERT_TRUE(PumpUntil({&again}, [&] {
+    server.Poll();
+    return again.Count(kNSpJoinDenied) == 1;
+  }));
+  again.Dispose();
+}
+
+TEST_F(LobbyServerTest, SyntheticPlayersFillRoomsChatPageAndListGames) {
+  InetPort port = StartServer();
+  NSpPlayerID bot = server.AddSyntheticPlayer("Bot", 0);
+  ASSERT_NE(bot, 0);
+  ASSERT_EQ(SignOn(&ann, "Ann", "pw", kMember, port), 0);
+  ASSERT_TRUE(Pump([&] { return ann.Count(kLobbySignOnAcceptedMessage) == 1; }));
+  ASSERT_EQ(NSpGroup_AddPlayer(ann.ref, TestLobbyServer::Room(0), ann.Id()), 0);
+  NSpGroupInfoPtr room = nullptr;
+  ASSERT_EQ(NSpGroup_GetInfo(ann.ref, TestLobbyServer::Room(0), &room), 0);
+  EXPECT_EQ(room->playerCount, 2u);
+  NSpGroup_ReleaseInfo(ann.ref, room);
+
+  server.SyntheticChat(bot, 0, "hello");
+  server.SyntheticPage(bot, ann.Id());
+  TLobbyGameRecord record{};
+  std::strcpy(record.gameName, "Bots only");
+  std::strcpy(record.gameTypeName, "Ruvezo");
+  record.creatorCode = kRuvezoCreatorCode;
+  server.SyntheticListing(bot, 0, record);
+  ASSERT_TRUE(Pump([&] { return ann.Count(kLobbyGameListingMessage) == 1; }));
+  const Msg* chat = ann.Find(kLobbyRoomChatMessage);
+  ASSERT_TRUE(chat);
+  EXPECT_EQ(chat->from, bot);
+  std::string text;
+  ASSERT_TRUE(ReadText(&chat->As<NSpMessageHeader>(), TextForm::kChat, 256, &text));
+  EXPECT_EQ(text, "<Bot> hello");
+  EXPECT_EQ(ann.Find(kLobbyPageMessage)->from, bot);
+  TLobbyGameRecord got;
+  ASSERT_TRUE(ReadGameListing(&ann.Find(kLobbyGameListingMessage)->As<NSpMessageHeader>(), &got));
+  EXPECT_EQ(got.hostId, bot);
+  EXPECT_STREQ(got.gameName, "Bots only");
+
+  // What the client says in the room reaches the server through its synthetic member.
+  LobbyMessage said =
+      BuildText(kLobbyRoomChatMessage, TestLobbyServer::Room(0), "<Ann> hi", TextForm::kChat);
+  ASSERT_EQ(NSpMessage_Send(ann.ref, Header(said), kNSpSendFlag_Registered), 0);
+  ASSERT_TRUE(Pump([&] { return server.Count(kLobbyRoomChatMessage, ann.Id()) == 1; }));
+  server.RemoveSyntheticPlayer(bot);
+  ASSERT_TRUE(Pump([&] { return ann.Count(kNSpPlayerLeft) == 1; }));
+}
+
+}  // namespace
