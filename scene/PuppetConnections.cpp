@@ -6,6 +6,7 @@
 
 #include "scene/Location.h"
 #include "scene/Players.h"
+#include "scene/Plugins.h"
 #include "scene/SceneHooks.h"
 
 void ConnectPuppetsToScene(TfrmLocation* location, TfrmPlayers* players) {
@@ -41,5 +42,22 @@ void ConnectPuppetsToScene(TfrmLocation* location, TfrmPlayers* players) {
   gSceneHooks.seatShortName = [players](TSeat seat) {
     const char* name = players->GetSeatName(seat, 1);
     return std::string(name ? name : "");
+  };
+}
+
+void ConnectPlugInsToScene(TfrmLocation* location, TfrmPlugIns* plugIns) {
+  if (!location || !plugIns) return;
+  gPlugInHooks.switchLocation = [location](const std::string& file) {
+    return location->SwitchLocationPlugIn(file);
+  };
+  gPlugInHooks.locationFileName = [location] { return std::string(location->LocationFileName); };
+  gPlugInHooks.locationDisplayName = [location] {
+    char name[256];
+    location->GetLocationDisplayName(name, sizeof name);
+    return std::string(name);
+  };
+  gPlugInHooks.loadBackground = [location] { location->LoadBackground(); };
+  gSceneHooks.changeLocation = [plugIns](const std::string& file) {
+    plugIns->ChangeLocationPlugIn(file);
   };
 }

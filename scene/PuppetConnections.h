@@ -6,5 +6,9 @@
 
 class TfrmLocation;
 class TfrmPlayers;
+class TfrmPlugIns;
 
 void ConnectPuppetsToScene(TfrmLocation* location, TfrmPlayers* players);
+// The plug-in switcher changes the location through the location form (which keeps the old
+// plug-in when the new one fails), and the Location menu changes it through the switcher.
+void ConnectPlugInsToScene(TfrmLocation* location, TfrmPlugIns* plugIns);

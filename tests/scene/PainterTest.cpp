@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The table painter on the flat-coloured fixture location: which image lands where.
+#include "scene/Players.h"
+#include "scene/PuppetConnections.h"
 #include "tests/scene/SceneTestSupport.h"
 
 using fixture::FixtureColour;
@@ -343,4 +345,26 @@ TEST_F(Painter, StatusBoxLiesUnderTheBidPanel) {
   ASSERT_GE(box.left + 2, panel.left);
   EXPECT_EQ(Pixel(box.left + 2, 60), fixture::kBidPanelColour);
   EXPECT_EQ(Pixel(box.left + 2, 52), 0xFFFFFF00u);
+}
+
+TEST_F(Painter, PuppetHooksDrawThroughTheSceneWithinTheirClip) {
+  TfrmPlayers players;
+  ConnectPuppetsToScene(location.get(), &players);
+  const int outer = gPuppetHooks.pushClip({0, 0, 60, 120});
+  const int inner = gPuppetHooks.pushClip({10, 100, 200, 120});
+  EXPECT_EQ(*location->CurrentClip(), (TRect{10, 100, 60, 120}));
+  gGamePhase = 30;
+  for (int slot = 0; slot < 13; ++slot) gHands[1][slot] = Card(slot, 1);
+  location->SetAllHandSlotsVisible(true);
+  gPuppetHooks.drawTableOverlays();  // the hand lies over the puppets
+  gPuppetHooks.popClip(inner);
+  EXPECT_EQ(*location->CurrentClip(), (TRect{0, 0, 60, 120}));
+  gPuppetHooks.popClip(outer);
+  EXPECT_FALSE(location->CurrentClip().has_value());
+  EXPECT_TRUE(presented.empty());
+  // Slot 0 (x 5-14) is cut at x 10; slot 4 (x 49-58) is drawn; slot 5 (x 60-69) is not.
+  EXPECT_TRUE(ShowsBackground({5, 104, 10, 118}));
+  EXPECT_EQ(Pixel(10, 104), FixtureColour(690));
+  EXPECT_EQ(Pixel(49, 104), FixtureColour(690));
+  EXPECT_TRUE(ShowsBackground(location->HandSlotRect(5)));
 }

@@ -13,6 +13,7 @@
 
 #include "engine/Tables.h"
 #include "scene/Location.h"
+#include "scene/Players.h"
 #include "scene/SceneHooks.h"
 #include "tools/locgen/Fixture.h"
 
@@ -49,6 +50,7 @@ class SceneTest : public ::testing::Test {
   void TearDown() override {
     location.reset();
     gSceneHooks = {};
+    gPuppetHooks = {};  // may hold the form that just went
   }
   // Loads a fixture location and forgets what the load itself presented.
   void Load(const std::string& file) {
