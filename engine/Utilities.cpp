@@ -8,19 +8,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string_view>
 
 #include "engine/Tables.h"
 
 // --- Chance -------------------------------------------------------------------------------------
 
-namespace {
+// Constant initialised: start-up code of other units may draw before main.
+constinit TMersenneTwister chance_detail::gGenerator;
 
-std::mt19937& Generator() {
-  static std::mt19937 generator;
-  return generator;
-}
+namespace {
 
 bool SeedFromEnvironment(std::uint32_t& seed) {
   const char* text = std::getenv("RUVEZO_SEED");
@@ -44,17 +41,7 @@ std::uint32_t SeedRandom() {
   return seed;
 }
 
-void SeedRandom(std::uint32_t seed) { Generator().seed(seed); }
-
-std::int32_t RandomValue() { return static_cast<std::int32_t>(Generator()() >> 1); }
-
-bool Chance(std::int16_t percent) { return percent >= RandomValue() % 100 + 1; }
-
-int RandomRange(int lo, int hi) {
-  if (hi < lo) return lo;
-  const std::int64_t span = std::int64_t{hi} - lo + 1;
-  return static_cast<int>(lo + RandomValue() % span);
-}
+void SeedRandom(std::uint32_t seed) { chance_detail::gGenerator.Seed(seed); }
 
 // --- Ticks --------------------------------------------------------------------------------------
 

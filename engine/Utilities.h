@@ -9,16 +9,32 @@
 #include <functional>
 #include <string>
 
+#include "engine/MersenneTwister.h"
 #include "platform/resources/ResourceModule.h"
 
 // --- Chance -------------------------------------------------------------------------------------
 // One generator for the whole program, yielding 0..2^31-1. SeedRandom seeds it from RUVEZO_SEED
 // when that is set (tests and reproductions), else from the clock; it returns the seed used.
+// The draws are inline: the computer players make thousands of them a hand.
 std::uint32_t SeedRandom();
 void SeedRandom(std::uint32_t seed);
-std::int32_t RandomValue();         // one fresh value r
-bool Chance(std::int16_t percent);  // percent >= r mod 100 + 1: 0 never, 100 always
-int RandomRange(int lo, int hi);    // lo..hi inclusive; lo when hi < lo
+
+namespace chance_detail {
+extern constinit TMersenneTwister gGenerator;  // only through the functions here
+}
+
+// One fresh value r.
+inline std::int32_t RandomValue() {
+  return static_cast<std::int32_t>(chance_detail::gGenerator.Next() >> 1);
+}
+// percent >= r mod 100 + 1: 0 never, 100 always.
+inline bool Chance(std::int16_t percent) { return percent >= RandomValue() % 100 + 1; }
+// lo..hi inclusive; lo when hi < lo.
+inline int RandomRange(int lo, int hi) {
+  if (hi < lo) return lo;
+  const std::int64_t span = std::int64_t{hi} - lo + 1;
+  return static_cast<int>(lo + RandomValue() % span);
+}
 
 // --- Ticks of 1/60 s ----------------------------------------------------------------------------
 // 64-bit, from a monotonic clock, so deadlines never wrap. TickCount60b is the animation code's

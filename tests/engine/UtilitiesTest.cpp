@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 
@@ -61,6 +62,21 @@ TEST(Chance, SameSeedSameSequence) {
   EXPECT_EQ(RandomValue(), a);
   EXPECT_EQ(RandomValue(), b);
   EXPECT_GE(a, 0);
+}
+
+TEST(Chance, GeneratorGivesTheStandardMersenneTwisterSequence) {
+  // Seeded games replay only while every seed keeps its sequence; several regenerations deep.
+  for (const std::uint32_t seed : {0u, 1u, 5489u, 31337u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 reference(seed);
+    SeedRandom(seed);
+    for (int i = 0; i < 5000; ++i)
+      ASSERT_EQ(RandomValue(), static_cast<std::int32_t>(reference() >> 1)) << "draw " << i;
+  }
+  // Unseeded, it starts where the standard generator starts.
+  TMersenneTwister fresh;
+  std::mt19937 reference;
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(fresh.Next(), reference());
 }
 
 TEST(Chance, SeedFromEnvironment) {
