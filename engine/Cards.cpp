@@ -5,23 +5,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-bool IsCardValue(TCard card) { return card >= -1 && card <= 51; }
-bool IsSpade(TCard card) { return card >= 0 && card <= 12; }
-bool IsTrump(TCard card) { return IsSpade(card); }
-bool IsHeart(TCard card) { return card >= 13 && card <= 25; }
-bool IsClub(TCard card) { return card >= 26 && card <= 38; }
-bool IsDiamond(TCard card) { return card >= 39 && card <= 51; }
-
-int CardSuit(TCard card) {
-  if (card < 0 || card > 51) return -1;
-  return card / 13;
-}
-
-int CardRank(TCard card) {
-  const int suit = CardSuit(card);
-  return suit < 0 ? -1 : card - 13 * suit;
-}
-
 TCard MakeCard(int rank, int suit) {
   if (suit < 0 || suit > 3) return kNoCard;
   return static_cast<TCard>(rank + 13 * suit);

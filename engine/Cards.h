@@ -45,15 +45,18 @@ inline constexpr THand kEmptyHand = {kNoCard, kNoCard, kNoCard, kNoCard, kNoCard
 inline constexpr TTrick kEmptyTrick = {kNoCard, kNoCard, kNoCard, kNoCard, kNoCard};
 inline constexpr TPass kEmptyPass = {kNoCard, kNoCard, kNoCard, kNoCard};
 
-// Card encoding. Each accepts any byte; invalid values answer false or -1.
-bool IsCardValue(TCard card);  // -1..51: the empty marker counts as valid
-bool IsSpade(TCard card);
-bool IsTrump(TCard card);  // Ruvezo is the only trump
-bool IsHeart(TCard card);
-bool IsClub(TCard card);
-bool IsDiamond(TCard card);
-int CardSuit(TCard card);            // 0..3; -1 for the empty marker or an invalid byte
-int CardRank(TCard card);            // 0..12; -1 for the empty marker or an invalid byte
+// Card encoding. Each accepts any byte; invalid values answer false or -1. Inline: the rules and
+// the computer players ask these in every loop over a hand.
+inline bool IsCardValue(TCard card) { return card >= -1 && card <= 51; }  // the empty marker too
+inline bool IsSpade(TCard card) { return card >= 0 && card <= 12; }
+inline bool IsTrump(TCard card) { return IsSpade(card); }  // Ruvezo is the only trump
+inline bool IsHeart(TCard card) { return card >= 13 && card <= 25; }
+inline bool IsClub(TCard card) { return card >= 26 && card <= 38; }
+inline bool IsDiamond(TCard card) { return card >= 39 && card <= 51; }
+// 0..3; -1 for the empty marker or an invalid byte.
+inline int CardSuit(TCard card) { return (card < 0 || card > 51) ? -1 : card / 13; }
+// 0..12; -1 for the empty marker or an invalid byte.
+inline int CardRank(TCard card) { return (card < 0 || card > 51) ? -1 : card % 13; }
 TCard MakeCard(int rank, int suit);  // kNoCard for a suit outside 0..3
 
 // Seat order. Any byte is accepted and answers a real seat.

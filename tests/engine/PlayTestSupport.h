@@ -25,7 +25,7 @@ inline TCard Card(const std::string& text) {
 }
 
 inline std::string Name(TCard card) {
-  if (card == kNoCard) return "--";
+  if (CardSuit(card) < 0) return "--";
   return std::string(1, "23456789TJQKA"[CardRank(card)]) + "SHCD"[CardSuit(card)];
 }
 
