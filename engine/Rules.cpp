@@ -12,9 +12,13 @@ namespace {
 
 bool IsCard(TCard c) { return c >= 0 && c <= 51; }
 
+// Every hand operation starts with this check, so it is kept branch-free: -1..51 is 0..52 once
+// shifted by one, a single unsigned comparison per byte.
 template <typename Range>
 bool AllValues(const Range& cards) {
-  return std::all_of(cards.begin(), cards.end(), IsCardValue);
+  bool valid = true;
+  for (const TCard c : cards) valid &= static_cast<std::uint8_t>(c + 1) <= 52;
+  return valid;
 }
 
 const TTrick& CurrentTrick() { return gTricks[std::clamp<int>(gTrickNumber, 0, 13)]; }
@@ -110,15 +114,13 @@ int LastCardSlot(const THand& hand) {
 
 void SortHand(THand& hand) {
   if (!HandIsValid(hand)) return;
-  bool exchanged = true;
-  while (exchanged) {
-    exchanged = false;
-    for (int slot = 0; slot < 12; ++slot) {
-      if (hand[slot] > hand[slot + 1]) {
-        std::swap(hand[slot], hand[slot + 1]);
-        exchanged = true;
-      }
-    }
+  // Cards that compare equal are the same byte, so any sort leaves the same hand; an insertion
+  // sort needs about half the comparisons of exchanging neighbours pass after pass.
+  for (int slot = 1; slot < 13; ++slot) {
+    const TCard card = hand[slot];
+    int to = slot;
+    for (; to > 0 && hand[to - 1] > card; --to) hand[to] = hand[to - 1];
+    hand[to] = card;
   }
 }
 
@@ -237,14 +239,18 @@ void ClearDeck(TDeck deck) { std::fill(deck.begin(), deck.end(), kNoCard); }
 bool DeckIsValid(std::span<const TCard, 52> deck) { return AllValues(deck); }
 
 void ShuffleDeck(TDeck deck) {
-  for (int i = 0; i < 52; ++i) deck[i] = static_cast<TCard>(i);
+  // Exchanged in a local copy: a byte store through the caller's pointer may alias the
+  // generator's state, which would then be reloaded after every exchange.
+  TCard cards[52];
+  for (int i = 0; i < 52; ++i) cards[i] = static_cast<TCard>(i);
   for (int n = 0; n < 1000; ++n) {
     const int a = RandomValue() % 52;
     int b;
     do b = RandomValue() % 52;
     while (b == a);
-    std::swap(deck[a], deck[b]);
+    std::swap(cards[a], cards[b]);
   }
+  std::copy(std::begin(cards), std::end(cards), deck.begin());
 }
 
 void DealDeck(std::span<const TCard, 52> deck, THand& hand1, THand& hand2, THand& hand3,
@@ -281,9 +287,14 @@ void GetPlayableCards(const THand& hand, THand& out) {
     out[FindCard(hand, kTwoOfClubs)] = kTwoOfClubs;
     return;
   }
+  bool kept = false;
   auto keep = [&](auto&& test) {
-    for (int slot = 0; slot < 13; ++slot)
-      if (IsCard(hand[slot]) && test(slot, hand[slot])) out[slot] = hand[slot];
+    for (int slot = 0; slot < 13; ++slot) {
+      if (IsCard(hand[slot]) && test(slot, hand[slot])) {
+        out[slot] = hand[slot];
+        kept = true;
+      }
+    }
   };
   if (IsLeading()) {
     keep([](int, TCard c) { return SpadesBroken() || !IsSpade(c); });
@@ -294,7 +305,7 @@ void GetPlayableCards(const THand& hand, THand& out) {
     const int led = LedSuit();
     keep([&](int, TCard c) { return CardSuit(c) == led; });
   }
-  if (HandIsEmpty(out)) out = hand;
+  if (!kept) out = hand;
 }
 
 // --- Partnership sums ---------------------------------------------------------------------------
