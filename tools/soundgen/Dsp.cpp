@@ -79,7 +79,11 @@ void TTake::Resize(double seconds) {
 }
 
 void TTake::Add(std::size_t frame, float v, float pan) {
-  if (frame >= left.size()) return;
+  // A note rings on past the length first given rather than being cut with a click.
+  if (frame >= left.size()) {
+    left.resize(frame + 1 + std::size_t(kRate * 0.25), 0.0f);
+    right.resize(left.size(), 0.0f);
+  }
   const double angle = (std::clamp(pan, -1.0f, 1.0f) + 1) * kPi / 4;
   left[frame] += float(v * std::cos(angle) * std::sqrt(2.0));
   right[frame] += float(v * std::sin(angle) * std::sqrt(2.0));
@@ -140,11 +144,11 @@ std::vector<TPartial> Bell() {
 }
 
 void Strike(TTake& take, double t0, double hz, const std::vector<TPartial>& partials, double level,
-            float pan, double attack) {
+            float pan, double attack, double ring) {
   double longest = 0;
   for (const TPartial& p : partials) longest = std::max(longest, p.decay);
   const std::size_t start = std::size_t(t0 * kRate);
-  const std::size_t frames = std::size_t(longest * 7 * kRate);
+  const std::size_t frames = std::size_t(std::min(longest * 7, ring) * kRate);
   for (std::size_t i = 0; i < frames; ++i) {
     const double t = i / kRate;
     const double rise = std::min(1.0, t / attack);
@@ -154,7 +158,9 @@ void Strike(TTake& take, double t0, double hz, const std::vector<TPartial>& part
       if (f >= kRate / 2.2) continue;
       v += p.level * std::exp(-t / p.decay) * std::sin(2 * kPi * f * t);
     }
-    take.Add(start + i, float(level * rise * v), pan);
+    // Damped over the last part of its ring, so an effect stays short without a click.
+    const double tail = std::min(1.0, double(frames - i) / (frames * 0.4));
+    take.Add(start + i, float(level * rise * tail * v), pan);
   }
 }
 
@@ -162,7 +168,8 @@ void Brass(TTake& take, double t0, double seconds, double hz, double level, floa
            double mute, double wah) {
   const std::size_t start = std::size_t(t0 * kRate);
   const double release = 0.12;
-  const std::size_t frames = std::size_t((seconds + release) * kRate);
+  // Long enough for the release to reach silence: a cut there would click.
+  const std::size_t frames = std::size_t((seconds + release * 2.5) * kRate);
   const int harmonics = int(std::min(40.0, kRate / 2.2 / hz));
   for (int voice = 0; voice < 2; ++voice) {
     const double detune = voice ? 1.0023 : 0.9977;
@@ -175,7 +182,7 @@ void Brass(TTake& take, double t0, double seconds, double hz, double level, floa
       double swell = t < 0.035 ? t / 0.035 : 0.82 + 0.18 * std::exp(-(t - 0.035) / 0.08);
       // A long note dies away as a held breath does.
       if (seconds > 0.6 && t > 0.3) swell *= std::exp(-(t - 0.3) / (seconds * 0.9));
-      if (t > seconds) swell *= std::exp(-(t - seconds) / (release / 3));
+      if (t > seconds) swell *= std::exp(-(t - seconds) / (release / 4));
       const double vibrato =
           t > 0.18 ? 1 + 0.004 * std::sin(2 * kPi * 5.2 * t) * std::min(1.0, (t - 0.18) / 0.2) : 1;
       phase += hz * detune * vibrato / kRate;

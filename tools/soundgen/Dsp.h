@@ -17,7 +17,7 @@ struct TTake {
   explicit TTake(double seconds = 0) { Resize(seconds); }
   void Resize(double seconds);
   std::size_t Frames() const { return left.size(); }
-  // Adds v at time t (seconds) with a pan from -1 (left) to +1 (right), equal power.
+  // Adds v at a frame with a pan from -1 (left) to +1 (right), equal power; grows as needed.
   void Add(std::size_t frame, float v, float pan = 0);
 };
 
@@ -49,9 +49,10 @@ struct TPartial {
   double ratio, level, decay;
 };
 
-// A struck note (bar, bell, mallet) at t0 with the given partials, panned, with a short strike.
+// A struck note (bar, bell, mallet) at t0 with the given partials, panned, with a short strike,
+// damped to silence by ring seconds.
 void Strike(TTake& take, double t0, double hz, const std::vector<TPartial>& partials, double level,
-            float pan = 0, double attack = 0.002);
+            float pan = 0, double attack = 0.002, double ring = 1.0);
 std::vector<TPartial> Glockenspiel();
 std::vector<TPartial> Marimba();
 std::vector<TPartial> Bell();

@@ -81,8 +81,8 @@ TTake IllegalCard() {
   TTake take(0.4);
   const std::vector<TPartial> muted{
       {1.0, 1.0, 0.09}, {2.0, 0.25, 0.05}, {3.0, 0.3, 0.04}, {5.0, 0.08, 0.02}};
-  Strike(take, 0.0, Note(A4 - 12 + 3), muted, 0.8, 0, 0.004);
-  Strike(take, 0.12, Note(Fs4 - 12), muted, 0.9, 0, 0.004);
+  Strike(take, 0.0, Note(A4 - 12 + 3), muted, 0.8, 0, 0.004, 0.3);
+  Strike(take, 0.12, Note(Fs4 - 12), muted, 0.9, 0, 0.004, 0.35);
   TBiquad soften = TBiquad::LowPass(2200);
   for (auto& v : take.left) v = soften.Run(v);
   take.right = take.left;
@@ -97,7 +97,7 @@ TTake Goodbye() {
   Strike(take, 0.17, Note(E5), Glockenspiel(), 0.8, 0.0f);
   Strike(take, 0.34, Note(C5), Glockenspiel(), 1.0, 0.25f);
   Strike(take, 0.34, Note(C4), Marimba(), 0.35, 0.0f);
-  Room(take, 0.6, 0.4, 0.22);
+  Room(take, 0.5, 0.4, 0.22);
   Finish(take, -6);
   return take;
 }
@@ -105,7 +105,7 @@ TTake Goodbye() {
 // One step of the Score Pad's roll: a small wooden tick, higher going up.
 TTake ScoreTick(bool up) {
   TTake take(0.08);
-  Strike(take, 0.0, Note(up ? E6 : A5), Marimba(), 1.0, 0, 0.001);
+  Strike(take, 0.0, Note(up ? E6 : A5), Marimba(), 1.0, 0, 0.001, 0.09);
   Finish(take, -11);
   return take;
 }
@@ -164,7 +164,7 @@ TTake GameWon() {
   const int sparkle[] = {C6, E6, G6, C7};
   for (int n = 0; n < 4; ++n)
     Strike(take, 1.0 + 0.07 * n, Note(sparkle[n]), Glockenspiel(), 0.22, -0.5f + 0.33f * n);
-  Room(take, 0.7, 0.35, 0.22);
+  Room(take, 0.6, 0.35, 0.22);
   Finish(take, -3);
   return take;
 }
@@ -175,17 +175,17 @@ TTake GameLost() {
   const int notes[] = {G4, Fs4, F4};
   for (int n = 0; n < 3; ++n) Brass(take, 0.36 * n, 0.3, Note(notes[n] - 12), 0.6, 0.2f, 0.45, 1.2);
   Brass(take, 1.08, 0.95, Note(E4 - 12), 0.6, 0.2f, 0.45, 0.8);
-  Room(take, 0.55, 0.5, 0.18);
-  Finish(take, -7);
+  Room(take, 0.45, 0.5, 0.18);
+  Finish(take, -10);
   return take;
 }
 
 TTake TwoNotes(int first, int second, double gap, double level, double darkness) {
   TTake take(1.0);
-  Strike(take, 0.0, Note(first), Marimba(), level, -0.2f, 0.0015);
-  Strike(take, gap, Note(second), Marimba(), level, 0.2f, 0.0015);
-  Strike(take, 0.0, Note(first + 12), Glockenspiel(), 0.15 * level, -0.2f);
-  Strike(take, gap, Note(second + 12), Glockenspiel(), 0.15 * level, 0.2f);
+  Strike(take, 0.0, Note(first), Marimba(), level, -0.2f, 0.0015, 0.6);
+  Strike(take, gap, Note(second), Marimba(), level, 0.2f, 0.0015, 0.6);
+  Strike(take, 0.0, Note(first + 12), Glockenspiel(), 0.15 * level, -0.2f, 0.002, 0.6);
+  Strike(take, gap, Note(second + 12), Glockenspiel(), 0.15 * level, 0.2f, 0.002, 0.6);
   if (darkness > 0) {
     TBiquad l = TBiquad::LowPass(6000 - 4000 * darkness),
             r = TBiquad::LowPass(6000 - 4000 * darkness);
@@ -238,7 +238,7 @@ TTake LobbyPage() {
   TTake take(1.2);
   const int notes[] = {G5, B5, D6};
   for (int n = 0; n < 3; ++n) Strike(take, 0.15 * n, Note(notes[n]), Bell(), 0.6, -0.3f + 0.3f * n);
-  Room(take, 0.55, 0.4, 0.2);
+  Room(take, 0.45, 0.4, 0.2);
   Finish(take, -7);
   return take;
 }
