@@ -52,6 +52,15 @@ class TfrmGameHelpers : public QWidget {
   // done by itself whenever the location's sound module is another than when they were cached.
   void ForgetCachedSounds();
 
+  // --- Player info bubble ----------------------------------------------------------------------
+  // The information bubble for a click at a point of the table: a computer player's thought in a
+  // solo game with Telepathy on, a player's details and recent chat in a network game.
+  void ShowPlayerInfo(int x, int y);
+  // Shows text as a thought bubble pointing at (x, y) of the table while the primary mouse
+  // button is held, keeping the table painted meanwhile.
+  void ShowInfoBubble(const std::string& text, int x, int y);
+  // --- End of player info bubble ---------------------------------------------------------------
+
   // Ticks of each slot, 0 = unarmed.
   std::array<std::uint64_t, kTimerSlotCount> Deadlines{};
 

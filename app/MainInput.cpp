@@ -12,6 +12,7 @@
 #include <QTimerEvent>
 
 #include "app/GameFlow.h"
+#include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
 #include "app/Main.h"
 #include "app/Settings.h"
@@ -190,7 +191,7 @@ void Tfrmmain::TableKeyDown() { GameStep(); }
 void Tfrmmain::TableClick() {
   if (PeekHiddenPicture()) return;
   if (!GameModeIs(gGameMode, "solo") || gGamePhase > 15) {
-    // The puppets' information bubbles answer here once the puppets are at the table.
+    if (frmGameHelpers) frmGameHelpers->ShowPlayerInfo(LastMessage.x, LastMessage.y);
   }
   if (gDemonstration) {
     Flow->StopAutoFinish();

@@ -10,12 +10,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
 #include "app/Main.h"
 #include "app/Version.h"
 #include "engine/Tables.h"
 #include "engine/Utilities.h"
 #include "resources/ProgramResources.h"
+#include "scene/Formbubble.h"
+#include "scene/Plugins.h"
 
 namespace {
 
@@ -76,6 +79,12 @@ int main(int argc, char** argv) {
   try {
     // The windows in their fixed order; those of later dialogs join this list as they come.
     frmmain = new Tfrmmain;
+    if (!frmGameHelpers) frmGameHelpers = new TfrmGameHelpers;
+    frmBubble = new TfrmBubble;
+    bubLeft = new TfrmBubble;
+    bubCenter = new TfrmBubble;
+    bubRight = new TfrmBubble;
+    frmPlugIns = new TfrmPlugIns;
     frmmain->show();
     result = application.exec();
   } catch (const std::exception& error) {
