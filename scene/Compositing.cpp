@@ -112,15 +112,18 @@ void DrawMaskedInto(TPicture& scene, const TClipRegion& clip, const TPicture& pi
   // Per palette entry, each channel's weight of the source: 255 - the entry's component.
   // Entries whose weights are all 255 copy, all 0 (and index 255) leave the scene.
   const std::array<std::uint32_t, 256> palette = mask.hasPalette ? mask.palette : GreyRampPalette();
-  std::array<std::uint8_t, 256> kind{};  // 0 keep, 1 copy, 2 blend
+  std::array<std::uint8_t, 256> kind{};  // 0 keep, 1 copy, 2 blend, 3 blend by one weight
   std::array<std::uint16_t, 256> wr{}, wg{}, wb{};
   for (int i = 0; i < 255; ++i) {
     wr[i] = std::uint16_t(255 - ((palette[i] >> 16) & 0xFF));
     wg[i] = std::uint16_t(255 - ((palette[i] >> 8) & 0xFF));
     wb[i] = std::uint16_t(255 - (palette[i] & 0xFF));
-    kind[i] = (wr[i] == 255 && wg[i] == 255 && wb[i] == 255) ? 1
-              : (wr[i] == 0 && wg[i] == 0 && wb[i] == 0)     ? 0
-                                                             : 2;
+    if (wr[i] == 255 && wg[i] == 255 && wb[i] == 255)
+      kind[i] = 1;
+    else if (wr[i] == 0 && wg[i] == 0 && wb[i] == 0)
+      kind[i] = 0;
+    else
+      kind[i] = (wr[i] == wg[i] && wg[i] == wb[i]) ? 3 : 2;
   }
   kind[255] = 0;
   for (int y = src.top; y < src.bottom; ++y) {
@@ -134,6 +137,16 @@ void DrawMaskedInto(TPicture& scene, const TClipRegion& clip, const TPicture& pi
       const std::uint32_t s = in[x];
       if (k == 1) {
         out[x] = s | 0xFF000000u;
+        continue;
+      }
+      if (k == 3) {
+        // Grey entries weigh every channel alike: red and blue go through in one word, each
+        // in its own 16-bit lane (no lane exceeds 65280, so none carries into the next).
+        const std::uint32_t d = out[x], w = wr[i], v = 255 - w;
+        std::uint32_t rb = (s & 0xFF00FFu) * w + (d & 0xFF00FFu) * v;
+        rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        const std::uint32_t g = Div255(((s >> 8) & 0xFFu) * w + ((d >> 8) & 0xFFu) * v);
+        out[x] = 0xFF000000u | rb | (g << 8);
         continue;
       }
       // d + (s - d) * w / 255, truncated, equals (d * (255 - w) + s * w) / 255 rounded down.
