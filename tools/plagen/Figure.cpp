@@ -664,20 +664,26 @@ class Painter {
   void DrawEye(QPointF c, double rx, double ry, int sgn) {
     const QColor lid = l_.skin.darker(108);
     if (s_.eyes == Eyes::Blink) {
-      p_.setPen(Qt::NoPen);
-      p_.setBrush(lid);
-      p_.drawEllipse(c, rx * 1.02, ry * 1.02);
+      // the face's own shading shows through: only the lid's crease and the closed lashes
+      QPainterPath crease;
+      crease.moveTo(c + QPointF(-rx * 0.9, -ry * 0.15));
+      crease.quadTo(c + QPointF(0, -ry * 0.95), c + QPointF(rx * 0.9, -ry * 0.15));
+      p_.setBrush(Qt::NoBrush);
+      QColor soft = Outline(l_.skin);
+      soft.setAlpha(70);
+      p_.setPen(Pen(soft, 0.035));
+      if (c_ != Character::Shadow) p_.drawPath(crease);
       QPainterPath line;
       line.moveTo(c + QPointF(-rx, 0));
       line.quadTo(c + QPointF(0, ry * 0.8), c + QPointF(rx, 0));
-      p_.setBrush(Qt::NoBrush);
       p_.setPen(Pen(c_ == Character::Shadow ? l_.accent : Outline(l_.skin).darker(120), 0.055));
       p_.drawPath(line);
       if (l_.female) {
+        p_.setPen(Pen(Outline(l_.skin).darker(120), 0.03));
         for (int k = 0; k < 3; ++k) {
-          const double t = 0.55 + 0.2 * k;
-          const QPointF base = c + QPointF(sgn * rx * t, ry * 0.35 * (1 - t * t) + 0.02);
-          p_.drawLine(base, base + QPointF(sgn * 0.06, 0.08));
+          const double t = 0.45 + 0.22 * k;
+          const QPointF base = c + QPointF(sgn * rx * t, ry * 0.4 * (1 - t * t));
+          p_.drawLine(base, base + QPointF(sgn * 0.05, 0.07));
         }
       }
       return;
@@ -732,7 +738,7 @@ class Painter {
       p_.save();
       p_.setClipPath(Ellipse(c, rx * 1.05, ry * 1.05), Qt::IntersectClip);
       p_.setPen(Pen(Outline(l_.skin), 0.035));
-      p_.setBrush(lid);
+      p_.setBrush(l_.skin.lighter(104));
       p_.drawPath(cheek);
       p_.restore();
     } else if (s_.face == Face::Displeased) {
@@ -746,7 +752,7 @@ class Painter {
       p_.save();
       p_.setClipPath(Ellipse(c, rx * 1.05, ry * 1.05), Qt::IntersectClip);
       p_.setPen(Pen(Outline(l_.skin), 0.04));
-      p_.setBrush(lid);
+      p_.setBrush(l_.skin);
       p_.drawPath(heavy);
       p_.restore();
     }
