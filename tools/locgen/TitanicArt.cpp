@@ -295,14 +295,14 @@ QImage Ornament(int frame) {
   // Glass chamber lit from within.
   const QRectF glass(cx - 11, 23, 22, 28);
   QRadialGradient light(QPointF(cx, 40), 16);
-  light.setColorAt(0, QColor(255, 236, 170, 245));
-  light.setColorAt(1, QColor(214, 140, 60, 210));
+  light.setColorAt(0, QColor(255, 226, 150, 235));
+  light.setColorAt(1, QColor(150, 90, 40, 225));
   p.setBrush(light);
   p.setPen(Qt::NoPen);
   p.drawRect(glass);
   // The flame: three frames lean and stretch a little.
-  const double lean = frame == 1 ? -1.6 : frame == 2 ? 1.6 : 0.0;
-  const double tall = frame == 1 ? 13 : frame == 2 ? 11.5 : 10;
+  const double lean = frame == 1 ? -2.4 : frame == 2 ? 2.2 : 0.0;
+  const double tall = frame == 1 ? 15 : frame == 2 ? 13 : 11;
   QPainterPath flame;
   flame.moveTo(cx, 47);
   flame.cubicTo(cx - 5, 45, cx - 4 + lean, 40, cx + lean, 47 - tall);
@@ -315,9 +315,9 @@ QImage Ornament(int frame) {
   p.drawPath(flame);
   // Brass cage bars over the glass.
   p.setPen(QPen(kGoldDark, 1.6));
-  for (double x : {glass.left(), cx, glass.right()}) p.drawLine(QPointF(x, 23), QPointF(x, 51));
+  for (double x : {glass.left(), glass.right()}) p.drawLine(QPointF(x, 23), QPointF(x, 51));
   p.setPen(QPen(kGold, 0.8));
-  for (double x : {glass.left() + 0.4, cx + 0.4, glass.right() + 0.4})
+  for (double x : {glass.left() + 0.4, glass.right() + 0.4})
     p.drawLine(QPointF(x, 23), QPointF(x, 51));
   // Base.
   p.setPen(QPen(kGoldDark, 0.8));
