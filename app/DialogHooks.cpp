@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/DialogHooks.h"
 
+#include "app/Scorepad.h"
+
 TDialogHooks gDialogHooks;
 
 void DialogShowHelp(int topic) {
@@ -13,4 +15,23 @@ std::string DialogFormatVersion() {
 
 QWidget* DialogMainWindow() {
   return gDialogHooks.mainWindow ? gDialogHooks.mainWindow() : nullptr;
+}
+
+void DialogUpdateScorePad() {
+  if (gDialogHooks.updateScorePad)
+    gDialogHooks.updateScorePad();
+  else if (frmStatistics)
+    frmStatistics->UpdateScorePad();
+}
+
+bool DialogScorePadVisible() {
+  if (gDialogHooks.scorePadVisible) return gDialogHooks.scorePadVisible();
+  return frmStatistics && frmStatistics->isVisible();
+}
+
+void DialogSetScorePadVisible(bool shown) {
+  if (gDialogHooks.setScorePadVisible)
+    gDialogHooks.setScorePadVisible(shown);
+  else if (frmStatistics)
+    frmStatistics->setVisible(shown);
 }

@@ -38,3 +38,7 @@ extern TDialogHooks gDialogHooks;
 void DialogShowHelp(int topic);
 std::string DialogFormatVersion();
 QWidget* DialogMainWindow();
+// Without hooks these reach the Score Pad window itself.
+void DialogUpdateScorePad();
+bool DialogScorePadVisible();
+void DialogSetScorePadVisible(bool shown);

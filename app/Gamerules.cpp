@@ -233,8 +233,7 @@ void Tfrmgamerules::Button2Click() {
   const bool hadSandbags = gGameRules.sandbags != 0;
   gSavedGameRules = Rules;
   gGameRules = Rules;
-  if (hadSandbags != (Rules.sandbags != 0) && gDialogHooks.updateScorePad)
-    gDialogHooks.updateScorePad();
+  if (hadSandbags != (Rules.sandbags != 0)) DialogUpdateScorePad();
   if (IsNetworkGame() && gDialogHooks.sendRules) gDialogHooks.sendRules(Rules);
   accept();
 }
