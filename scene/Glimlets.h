@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+// The custom picture puppet: the user's five most recent pictures (files, the clipboard, a drop
+// on the main window), the chosen one, the puppet popup menu with its "My Puppet" submenu, the
+// main window's puppet button, and the list's settings. One hidden instance, frmGlimlets.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Utilities.h"
+
+class QAction;
+class QMenu;
+class QToolButton;
+class TSettingsKey;
+
+struct TGlimletHooks {
+  std::function<void(int wave)> playSound;
+  std::function<std::string()> playerPuppetFile;
+  std::function<void(const std::string&)> setPlayerPuppetFile;
+  std::function<int()> personaGender;  // default 1
+  std::function<void(int)> setPersonaGender;
+  std::function<bool()> isNetworkGame;  // default false
+  std::function<void()> sendMyPlayerProfile;
+  std::function<void(const QImage* picture)> sendMyGlimletToAll;
+  std::function<void(int topic)> showHelp;
+  std::function<void()> showIdentityPreferences;        // Preferences on its Identity page
+  std::function<QToolButton*()> puppetButton;           // default none
+  std::function<void(const std::string&)> showMessage;  // default a message box
+  // The file dialog; the chosen files, empty when cancelled.
+  std::function<QStringList()> chooseFiles;
+  std::function<QImage()> clipboardImage;  // default the clipboard's picture
+};
+extern TGlimletHooks gGlimletHooks;
+
+struct TRecentGlimletPicture {
+  std::unique_ptr<QImage> picture;  // 24-bit; none for an empty entry
+  std::string path;                 // empty for a pasted picture or an empty entry
+};
+
+extern std::array<TRecentGlimletPicture, 5> gRecentGlimletPictures;
+// One of the entries' pictures, or null.
+extern const QImage* ChosenGlimletPicture;
+inline constexpr TRect gGlimletMaxRect = {0, 0, 64, 80};
+extern std::uint8_t gGlimletLoading;
+extern std::uint8_t gGlimletQuiet;
+
+// Custom-picture values in the puppet key.
+enum : int {
+  kGlimletChosenValue = 22000,  // index 0-4 of the chosen picture, -1 none
+  kGlimletPathValue = 22001,    // 22001..22005: paths of entries 0 (newest) to 4
+  kPersonaGenderValue = 20018,  // 1 female, 2 male
+};
+
+class TfrmGlimlets : public QObject {
+  Q_OBJECT
+ public:
+  explicit TfrmGlimlets(QObject* parent = nullptr);
+  ~TfrmGlimlets() override;
+
+  void RefreshGlimlet() { ApplyGlimletPicture(); }
+  static bool IsGlimletPuppet();
+  void InitPuppetMenu();
+  void BuildMyPuppetMenu();
+  void CheckMyPuppetMenu();
+  void UpdateGlimletMenu(QMenu* menu);
+  QMenu* GetPuppetMenu() const { return PuppetMenu; }
+
+  // 0, or -1 after a message.
+  int LoadGlimletPictureFile(const std::string& path);
+  void SetGlimletFromFile();
+  void PasteGlimletPicture();
+  void SelectGlimletPicture(int index);
+  void RemoveChosenGlimletPicture();
+  void FitGlimletPicture(std::unique_ptr<QImage> picture, const std::string& path);
+  void PushGlimletPicture(std::unique_ptr<QImage> picture, const std::string& path);
+  void ApplyGlimletPicture();
+  void DrawPuppetButtonGlyph();
+
+  void SaveGlimletSettings(TSettingsKey& key);
+  void LoadGlimletSettings(TSettingsKey& key);
+
+  void HandleGlimletMenuSelection(int index);
+  void MyIdentity1Click();
+  void AboutGlimlets1Click();
+  void ChooseMyPuppet(int index);
+
+  QMenu* PuppetMenu;
+  QMenu* MyPuppet1;
+  std::array<QAction*, 5> PictureItems{};
+  // The identifiers behind the "My Puppet" entries: installed CE folders, then plug-ins.
+  std::vector<std::string> CEFile, PlaFile;
+};
+
+extern TfrmGlimlets* frmGlimlets;
+
+// The source rectangle fitted, shrink only, into the picture frame.
+TRect FittedGlimletRect(int width, int height);
