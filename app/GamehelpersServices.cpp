@@ -30,6 +30,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/waits/Waits.h"
 #include "scene/Location.h"
+#include "scene/Players.h"
 
 std::uint8_t SwitchingProgram = 0;
 
@@ -377,6 +378,19 @@ class TWindowSettingsHost : public TSettingsHost {
     return gAutoFinish && frmmain && frmmain->Flow ? frmmain->Flow->SavedGameSpeed : gGameSpeed;
   }
   int CheckedMusicVolume() override { return gMusicVolume; }
+  // What was actually loaded, so a missing plug-in's stand-in is what the next start finds.
+  std::string SeatPlugInFile(int seat) override {
+    if (frmPlayers) {
+      const std::string& name = frmPlayers->GetPuppetPlugInName(seat);
+      if (!name.empty()) return name;
+    }
+    return TSettingsHost::SeatPlugInFile(seat);
+  }
+  std::string LocationFile() override {
+    if (frmLocation && *frmLocation->GetPlugInFileName()) return frmLocation->GetPlugInFileName();
+    return TSettingsHost::LocationFile();
+  }
+  int LocationView() override { return frmLocation ? frmLocation->ViewId : 151; }
 };
 
 }  // namespace

@@ -86,6 +86,13 @@ inline void DebugTrace(const char* /*text*/) {}
 
 // --- The subsystems' hooks into the application, filled once at start-up.
 void ConnectSubsystems();
+// The windows other than the main one, in their fixed order; those already made are kept.
+void CreateWindows();
+// The sound player: started with the main window, stopped (with the exit sound unless
+// switching programs) and released at its close.
+void StartSound();
+void StopSoundsForExit(bool exitSound);
+void ReleaseSound();
 extern bool gHiddenPictureShown;
 
 // --- Settings against the real windows

@@ -35,9 +35,10 @@
 #include "engine/Tables.h"
 #include "netgame/Roles.h"
 #include "platform/settings/SettingsStore.h"
+#include "scene/Formbubble.h"
 #include "scene/Location.h"
-#include "scene/PluginCatalog.h"
 #include "scene/Players.h"
+#include "scene/PluginCatalog.h"
 
 Tfrmmain* frmmain = nullptr;
 
@@ -103,7 +104,6 @@ QIcon FaceIcon(int kind) {
 
 }  // namespace
 
-
 bool HitRect(const TRect& rect, int x, int y) {
   return x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom;
 }
@@ -138,13 +138,7 @@ Tfrmmain::Tfrmmain(QWidget* parent) : QMainWindow(parent) {
   client_->setObjectName("client");
   table_ = new TTableSurface(client_);
   table_->move(0, 0);
-  if (!frmLocation) frmLocation = new TfrmLocation;
-  if (!frmPlayers) frmPlayers = new TfrmPlayers;
-  ConnectSubsystems();
   table_->SetPictureSource([] { return frmLocation ? &frmLocation->ScenePicture : nullptr; });
-  frmLocation->SetPresenter([this](const TRect& r) {
-    table_->Present(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-  });
   setCentralWidget(client_);
   BuildChatArea();
   BuildMenus();
@@ -513,9 +507,15 @@ void Tfrmmain::FormShow() {
 }
 
 void Tfrmmain::StartUp() {
+  CreateWindows();  // those not made yet (a test may make the main window alone)
+  ConnectSubsystems();
+  frmLocation->SetPresenter([this](const TRect& r) {
+    table_->Present(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  });
   gSavedSeatLevels.skill[1] = 4;
   gSavedSeatLevels.style[1] = 2;
   gAutoFinish = 0;
+  StartSound();
   LoadSettings();
   UpdateMenus();
   LoadPlayersAndLocation();
@@ -606,12 +606,24 @@ void Tfrmmain::FormClose() {
   if (!SaveSettings()) {
     // Reported, but the program still ends: the store kept its old file intact.
   }
+  StopSoundsForExit(!SwitchingProgram);
+  if (frmPlayers)
+    for (std::uint8_t seat = 2; seat <= 4; ++seat) frmPlayers->UnloadPuppetPlugIn(seat);
+  if (frmLocation) {
+    frmLocation->SetPresenter({});
+    frmLocation->UnloadLocationPlugIn();
+  }
   int width = 0, height = 0;
   if (isFullScreen()) SetDisplayResolution(width, height);
   HideSeatBubbles();
+  ReleaseSound();
 }
 
-void Tfrmmain::HideSeatBubbles() {}
+void Tfrmmain::HideSeatBubbles() {
+  for (QWidget* bubble : {static_cast<QWidget*>(bubLeft), static_cast<QWidget*>(bubCenter),
+                          static_cast<QWidget*>(bubRight)})
+    if (bubble) bubble->hide();
+}
 
 void Tfrmmain::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);

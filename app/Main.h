@@ -106,6 +106,8 @@ class Tfrmmain : public QMainWindow {
 
   // --- Game flow: every tick, click and key goes through GameStep
   bool GameStep();
+  std::int16_t FlowPhaseStep() const;
+  bool Animating() const;
   TGameFlow* Flow = nullptr;
   TMainFlowServices* FlowServices = nullptr;
 

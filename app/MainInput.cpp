@@ -15,6 +15,7 @@
 #include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
 #include "app/Main.h"
+#include "app/MainFlowServices.h"
 #include "app/Settings.h"
 #include "app/TableSurface.h"
 #include "app/Version.h"
@@ -268,10 +269,10 @@ void Tfrmmain::Timer1Timer() {
   TimerGameStep();
 }
 
-void Tfrmmain::TimerHoverStep() {}
-
-void Tfrmmain::TimerGameStep() { GameStep(); }
-
 // --- Game flow -----------------------------------------------------------------------------------
 
 bool Tfrmmain::GameStep() { return Flow ? Flow->GameStep() : false; }
+
+std::int16_t Tfrmmain::FlowPhaseStep() const { return Flow ? Flow->PhaseStep : 0; }
+
+bool Tfrmmain::Animating() const { return FlowServices && FlowServices->IsAnimating(); }

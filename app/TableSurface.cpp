@@ -9,6 +9,8 @@
 
 #include "app/Main.h"
 
+std::function<void()> TTableSurface::firstShown;
+
 TTableSurface::TTableSurface(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFixedSize(kTableAreaWidth, kTableAreaHeight);
@@ -69,6 +71,11 @@ void TTableSurface::paintEvent(QPaintEvent* event) {
     wrapped = QImage(reinterpret_cast<const uchar*>(scene->pixels.data()), scene->width,
                      scene->height, scene->width * 4, QImage::Format_RGB32);
   const QImage& picture = wrapped.isNull() ? Placeholder() : wrapped;
+  if (!wrapped.isNull() && firstShown) {
+    auto report = std::move(firstShown);
+    firstShown = nullptr;
+    report();
+  }
   if (scale_ == 1.0) {
     p.drawImage(event->rect().topLeft(), picture, event->rect());
     return;

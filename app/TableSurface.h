@@ -25,6 +25,8 @@ class TTableSurface : public QWidget {
   void Present(const QRect& tableRect);
   const QImage& Placeholder();
   void SetStatusText(const QString& text);
+  // Called once, when the table is first painted with a scene.
+  static std::function<void()> firstShown;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -5,22 +5,76 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <exception>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
 #include "app/Main.h"
+#include "app/TableSurface.h"
 #include "app/Version.h"
 #include "engine/Tables.h"
 #include "engine/Utilities.h"
 #include "resources/ProgramResources.h"
-#include "scene/Formbubble.h"
-#include "scene/Plugins.h"
 
 namespace {
+
+// RUVEZO_TIMING=1: the process's own accounting for the start-up benchmark, on standard error.
+double ProcessSeconds() {
+  // Since the process started: its start time in clock ticks after boot.
+  FILE* stat = std::fopen("/proc/self/stat", "r");
+  if (!stat) return 0;
+  char buffer[1024] = "";
+  const size_t n = std::fread(buffer, 1, sizeof buffer - 1, stat);
+  std::fclose(stat);
+  buffer[n] = 0;
+  const char* after = std::strrchr(buffer, ')');
+  unsigned long long start = 0;
+  if (!after || std::sscanf(after + 2,
+                            "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d "
+                            "%*d %*d %*d %*d %llu",
+                            &start) != 1)
+    return 0;
+  timespec boot{};
+  clock_gettime(CLOCK_BOOTTIME, &boot);
+  return boot.tv_sec + boot.tv_nsec / 1e9 - double(start) / sysconf(_SC_CLK_TCK);
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double gShownAt = 0, gCpuAtShown = 0;
+
+void StartTiming() {
+  const char* timing = std::getenv("RUVEZO_TIMING");
+  if (!timing || !*timing) return;
+  TTableSurface::firstShown = [] {
+    gShownAt = ProcessSeconds();
+    gCpuAtShown = CpuSeconds();
+    std::fprintf(stderr, "ruvezo: table shown %.0f ms after start\n", gShownAt * 1000);
+  };
+}
+
+void ReportTiming() {
+  if (gShownAt <= 0) return;
+  const double idle = ProcessSeconds() - gShownAt;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::fprintf(stderr,
+               "ruvezo: cpu after the table was shown %.1f%% of a core over %.1f s; "
+               "max resident %ld MB\n",
+               idle > 0 ? 100 * (CpuSeconds() - gCpuAtShown) / idle : 0.0, idle,
+               usage.ru_maxrss / 1024);
+}
 
 // Whatever ends the run, the table leaves full-screen mode first.
 void LeaveFullScreen() {
@@ -75,16 +129,12 @@ int main(int argc, char** argv) {
   gResourceModule = ProgramResourceModule();
   SeedRandom();
   CloseOnSignals(application);
+  StartTiming();
   int result = 0;
   try {
     // The windows in their fixed order; those of later dialogs join this list as they come.
     frmmain = new Tfrmmain;
-    if (!frmGameHelpers) frmGameHelpers = new TfrmGameHelpers;
-    frmBubble = new TfrmBubble;
-    bubLeft = new TfrmBubble;
-    bubCenter = new TfrmBubble;
-    bubRight = new TfrmBubble;
-    frmPlugIns = new TfrmPlugIns;
+    CreateWindows();
     frmmain->show();
     result = application.exec();
   } catch (const std::exception& error) {
@@ -93,6 +143,7 @@ int main(int argc, char** argv) {
     ShowFatal("An unexpected error ended the program.");
   }
   LeaveFullScreen();
+  ReportTiming();
   delete frmmain;
   return result == 0 ? 0 : result;
 }

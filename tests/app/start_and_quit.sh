@@ -29,4 +29,9 @@ grep -q '"123"=dword:00000001' "$RUVEZO_SETTINGS" || { echo "full-screen default
 sed -i 's/"20008"=dword:00000002/"20008"=dword:00000004/' "$RUVEZO_SETTINGS"
 run 800x600x24
 grep -q '"20008"=dword:00000004' "$RUVEZO_SETTINGS" || { echo "speed not read back"; exit 1; }
-echo "started, showed the table and quit cleanly twice"
+# A removed player plug-in: its seat's default is loaded and saved in its place.
+sed -i 's/"400"=string:"plaKing_Talmo.dll"/"400"=string:"plaRemoved.dll"/' "$RUVEZO_SETTINGS"
+grep -q '"400"=string:"plaRemoved.dll"' "$RUVEZO_SETTINGS" || { echo "seat 2 not saved"; exit 1; }
+run 800x600x24
+grep -q '"400"=string:"plaKing_Talmo.dll"' "$RUVEZO_SETTINGS" || { echo "fallback not saved"; exit 1; }
+echo "started, showed the table and quit cleanly three times"
