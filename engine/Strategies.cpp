@@ -2,6 +2,8 @@
 // Strategy codes and the card judgements of computer card play.
 #include "engine/Strategies.h"
 
+#include <type_traits>
+
 #include "engine/CardLookup.h"
 #include "engine/Rules.h"
 #include "engine/Scoring.h"
@@ -32,13 +34,15 @@ struct SuitSurvey {
 
 SuitSurvey Survey(const THand& hand) {
   SuitSurvey s;
+  // The lowest and highest card of each suit so far, beside their slots.
+  TCard low[4] = {52, 52, 52, 52}, high[4] = {-1, -1, -1, -1};
   for (int slot = 0; slot < 13; ++slot) {
     const TCard c = hand[slot];
     const int suit = SuitOf(c);
     if (suit < 0) continue;
     ++s.count[suit];
-    if (s.low[suit] == kNone || c < hand[s.low[suit]]) s.low[suit] = slot;
-    if (s.high[suit] == kNone || c > hand[s.high[suit]]) s.high[suit] = slot;
+    if (c < low[suit]) low[suit] = c, s.low[suit] = slot;
+    if (c > high[suit]) high[suit] = c, s.high[suit] = slot;
   }
   return s;
 }
@@ -468,8 +472,10 @@ int RankOrThirteen(const THand& hand, int slot) {
   return RankOf(hand[slot]);
 }
 
-void ShuffleShorts(std::int16_t* values, int n) {
-  if (values == nullptr || n < 2) return;  // one place has no second position to exchange with
+namespace {
+
+template <typename Count>
+void Exchange(std::int16_t* values, Count n) {
   for (int i = n * n * n; i > 0; --i) {
     const int a = RandomValue() % n;
     int b = RandomValue() % n;
@@ -478,4 +484,15 @@ void ShuffleShorts(std::int16_t* values, int n) {
     values[a] = values[b];
     values[b] = t;
   }
+}
+
+}  // namespace
+
+void ShuffleShorts(std::int16_t* values, int n) {
+  if (values == nullptr || n < 2) return;  // one place has no second position to exchange with
+  // Every caller shuffles three places; a constant count spares some sixty divisions.
+  if (n == 3)
+    Exchange(values, std::integral_constant<int, 3>{});
+  else
+    Exchange(values, n);
 }
