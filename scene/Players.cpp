@@ -575,9 +575,16 @@ void TfrmPlayers::RedrawTableOverlays(int seat) {
   if (gPuppetHooks.drawTableOverlays) gPuppetHooks.drawTableOverlays();
 }
 
-void TfrmPlayers::Present(int seat, const TRect& dirty, bool) {
+// Ends a redraw begun by Clip: what lies over the puppet, then the dirty rectangle on screen.
+void TfrmPlayers::Present(int seat, const TRect& dirty, int clip) {
   RedrawTableOverlays(seat);
+  if (gPuppetHooks.popClip) gPuppetHooks.popClip(clip);
   if (gPuppetHooks.presentRect) gPuppetHooks.presentRect(dirty);
+}
+
+// Every redraw of one puppet is limited to its dirty rectangle: nothing outside it changes.
+int TfrmPlayers::Clip(const TRect& dirty) {
+  return gPuppetHooks.pushClip ? gPuppetHooks.pushClip(dirty) : 0;
 }
 
 void TfrmPlayers::SetExpression(int seat, int e) {
@@ -588,6 +595,7 @@ void TfrmPlayers::SetExpression(int seat, int e) {
   r.Eyes = 0;
   r.MouthFrame = 0;
   const TRect d = PuppetBodyRect(seat);
+  const int clip = Clip(d);
   if (gPuppetHooks.eraseRect) gPuppetHooks.eraseRect(d);
   RedrawTableBehind(seat);
   if (r.Expression == 0) {
@@ -596,7 +604,7 @@ void TfrmPlayers::SetExpression(int seat, int e) {
     if (!ExpressionIsWhole(seat, r.Expression)) DrawPuppetBody(seat);
     DrawPuppetExpression(seat, r.Expression);
   }
-  Present(seat, d, false);
+  Present(seat, d, clip);
 }
 
 void TfrmPlayers::SetMouthFrame(int seat, int f) {
@@ -607,6 +615,7 @@ void TfrmPlayers::SetMouthFrame(int seat, int f) {
   r.MouthFrame = std::int16_t(std::clamp(f, 0, 2));
   r.Eyes = 0;
   if (r.MouthFrame == 0) r.Expression = 0;
+  const int clip = Clip(d);
   if (gPuppetHooks.eraseRect) gPuppetHooks.eraseRect(d);
   RedrawTableBehind(seat);
   if (r.MouthFrame == 0) {
@@ -615,7 +624,7 @@ void TfrmPlayers::SetMouthFrame(int seat, int f) {
     if (!MouthIsWhole(seat, r.MouthFrame)) DrawPuppetBody(seat);
     DrawPuppetMouth(seat, r.MouthFrame);
   }
-  Present(seat, d, false);
+  Present(seat, d, clip);
 }
 
 void TfrmPlayers::SetEyes(int seat, int state) {
@@ -626,7 +635,7 @@ void TfrmPlayers::SetEyes(int seat, int state) {
   r.Eyes = std::uint8_t(std::clamp(state, 0, 2));
   if (r.Eyes == 0) r.Expression = 0, r.MouthFrame = 0, r.Pose = 0;
   const TRect d = PuppetEyesRect(seat, r.Eyes);
-  const int clip = gPuppetHooks.pushClip ? gPuppetHooks.pushClip(d) : 0;
+  const int clip = Clip(d);
   if (EyesIsWhole(seat, r.Eyes) || wasLooking) {
     if (gPuppetHooks.eraseRect) gPuppetHooks.eraseRect(d);
     RedrawTableBehind(seat);
@@ -640,9 +649,7 @@ void TfrmPlayers::SetEyes(int seat, int state) {
   } else {
     DrawPuppetEyes(seat, r.Eyes);
   }
-  RedrawTableOverlays(seat);
-  if (gPuppetHooks.popClip) gPuppetHooks.popClip(clip);
-  if (gPuppetHooks.presentRect) gPuppetHooks.presentRect(d);
+  Present(seat, d, clip);
 }
 
 void TfrmPlayers::SetPose(int seat, int p) {
@@ -654,6 +661,7 @@ void TfrmPlayers::SetPose(int seat, int p) {
   r.MouthFrame = 0;
   r.Eyes = 0;
   r.Expression = 0;
+  const int clip = Clip(d);
   if (gPuppetHooks.eraseRect) gPuppetHooks.eraseRect(d);
   RedrawTableBehind(seat);
   if (p == 1 || p == 2) {
@@ -662,7 +670,7 @@ void TfrmPlayers::SetPose(int seat, int p) {
   } else {
     DrawPuppetBody(seat);
   }
-  Present(seat, d, false);
+  Present(seat, d, clip);
 }
 
 // --- Animation ----------------------------------------------------------------------------------

@@ -222,7 +222,8 @@ class TfrmPlayers {
  private:
   void Layer(int seat, const TPicture& image, const TMask& mask, const TRect& dst,
              const TRect& src);
-  void Present(int seat, const TRect& dirty, bool clipped);
+  int Clip(const TRect& dirty);
+  void Present(int seat, const TRect& dirty, int clip);
   std::string ownPuppetBase();
   char gSeatNameBuffer[256] = "";
   std::uint64_t lastClipTicks_ = 0;
