@@ -4,7 +4,9 @@
 // default written beside them), so each dialog can be tested alone.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "engine/Cards.h"
@@ -28,6 +30,10 @@ struct TDialogHooks {
   std::function<void(bool)> setLobbySound;
   // Display mode: asks for a size, 0 x 0 only reads it; the arguments receive the size before.
   std::function<void(int& width, int& height)> setDisplayResolution;
+  // A puppet's greeting, centred on a free channel; default: when sound effects are on.
+  std::function<void(std::span<const std::uint8_t> wave)> playWave;
+  // A plain message box.
+  std::function<void(const std::string&)> showMessage;
   // Chat area of the main window (network game).
   std::function<void(bool floating)> layoutChat;
 };

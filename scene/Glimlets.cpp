@@ -23,6 +23,7 @@ std::array<TRecentGlimletPicture, 5> gRecentGlimletPictures;
 const QImage* ChosenGlimletPicture = nullptr;
 std::uint8_t gGlimletLoading = 1;
 std::uint8_t gGlimletQuiet = 1;
+std::uint8_t gPersonaGender = 1;
 TfrmGlimlets* frmGlimlets = nullptr;
 
 namespace {
@@ -351,8 +352,7 @@ void TfrmGlimlets::SaveGlimletSettings(TSettingsKey& key) {
     if (entry.picture && entry.picture.get() == ChosenGlimletPicture)
       key.WriteInteger(std::to_string(kGlimletChosenValue), i);
   }
-  key.WriteInteger(std::to_string(kPersonaGenderValue),
-                   gGlimletHooks.personaGender ? gGlimletHooks.personaGender() : 1);
+  key.WriteInteger(std::to_string(kPersonaGenderValue), gPersonaGender);
 }
 
 void TfrmGlimlets::LoadGlimletSettings(TSettingsKey& key) {
@@ -375,7 +375,7 @@ void TfrmGlimlets::LoadGlimletSettings(TSettingsKey& key) {
   std::int32_t gender = 1;
   if (!key.ReadInteger(std::to_string(kPersonaGenderValue), gender) || gender < 1 || gender > 4)
     gender = 1;
-  if (gGlimletHooks.setPersonaGender) gGlimletHooks.setPersonaGender(gender);
+  gPersonaGender = std::uint8_t(gender);
   gGlimletLoading = 0;
 }
 

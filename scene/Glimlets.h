@@ -23,8 +23,6 @@ struct TGlimletHooks {
   std::function<void(int wave)> playSound;
   std::function<std::string()> playerPuppetFile;
   std::function<void(const std::string&)> setPlayerPuppetFile;
-  std::function<int()> personaGender;  // default 1
-  std::function<void(int)> setPersonaGender;
   std::function<bool()> isNetworkGame;  // default false
   std::function<void()> sendMyPlayerProfile;
   std::function<void(const QImage* picture)> sendMyGlimletToAll;
@@ -49,6 +47,8 @@ extern const QImage* ChosenGlimletPicture;
 inline constexpr TRect gGlimletMaxRect = {0, 0, 64, 80};
 extern std::uint8_t gGlimletLoading;
 extern std::uint8_t gGlimletQuiet;
+// The user's gender for custom and CE puppets: 1 female, 2 male. Kept with the pictures.
+extern std::uint8_t gPersonaGender;
 
 // Custom-picture values in the puppet key.
 enum : int {

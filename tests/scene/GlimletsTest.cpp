@@ -39,8 +39,6 @@ class GlimletsTest : public ::testing::Test {
     gGlimletHooks.showMessage = [this](const std::string& text) { messages.push_back(text); };
     gGlimletHooks.isNetworkGame = [this] { return network; };
     gGlimletHooks.sendMyGlimletToAll = [this](const QImage* p) { sent.push_back(p); };
-    gGlimletHooks.setPersonaGender = [this](int g) { gender = g; };
-    gGlimletHooks.personaGender = [this] { return gender; };
     glimlets = std::make_unique<TfrmGlimlets>();
   }
   void TearDown() override {
@@ -75,7 +73,6 @@ class GlimletsTest : public ::testing::Test {
   std::vector<std::string> messages;
   std::vector<const QImage*> sent;
   bool network = false;
-  int gender = 1;
 };
 
 TEST(GlimletFit, ShrinksIntoTheFrameOnly) {
@@ -184,7 +181,7 @@ TEST_F(GlimletsTest, SettingsComeBackInOrderWithTheChoiceFoundByPath) {
   for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
     glimlets->LoadGlimletPictureFile(Jpeg(name, 8, 8));
   glimlets->SelectGlimletPicture(1);  // b
-  gender = 2;
+  gPersonaGender = 2;
   glimlets->SaveGlimletSettings(key);
   std::int32_t index = 0;
   ASSERT_TRUE(key.ReadInteger("22000", index));
@@ -194,11 +191,11 @@ TEST_F(GlimletsTest, SettingsComeBackInOrderWithTheChoiceFoundByPath) {
   fs::remove(folder / "c.jpg");
   for (auto& entry : gRecentGlimletPictures) entry.picture.reset(), entry.path.clear();
   ChosenGlimletPicture = nullptr;
-  gender = 1;
+  gPersonaGender = 1;
   glimlets->LoadGlimletSettings(key);
   EXPECT_EQ(Paths(), (std::vector<std::string>{"b.jpg", "a.jpg", "-", "-", "-"}));
   EXPECT_EQ(ChosenGlimletPicture, gRecentGlimletPictures[0].picture.get());
-  EXPECT_EQ(gender, 2);
+  EXPECT_EQ(gPersonaGender, 2);
   EXPECT_EQ(gGlimletLoading, 0);
 
   // Nothing chosen: an empty entry is not taken for the choice.
