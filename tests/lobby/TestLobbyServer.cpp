@@ -177,8 +177,8 @@ void TestLobbyServer::SignOnSequence(NSpPlayerID id) {
     Header(m)->to = id;
     Send(std::move(m));
   };
-  unsigned parts = options_.parts;
-  if (parts & kAddressRecord) {
+  unsigned steps = options_.steps;
+  if (steps & kAddressRecord) {
     std::uint8_t address[16] = {0, 2};
     in_addr a{};
     inet_pton(AF_INET, options_.reportedAddress.c_str(), &a);
@@ -188,23 +188,23 @@ void TestLobbyServer::SignOnSequence(NSpPlayerID id) {
   }
   const auto& types = options_.gameTypes;
   auto k = std::find(types.begin(), types.end(), c.creatorCode) - types.begin();
-  if ((parts & kGameTypeGroup) && std::size_t(k) < types.size())
+  if ((steps & kGameTypeGroup) && std::size_t(k) < types.size())
     NSpGroup_AddPlayer(game_, GameTypeGroup(int(k)), id);
-  if (parts & kGameTypes) send(BuildGameTypes(types, {}));
-  if (parts & kGameIcons) {
+  if (steps & kGameTypes) send(BuildGameTypes(types, {}));
+  if (steps & kGameIcons) {
     std::vector<GameIcon> icons;
     for (std::size_t i = 0; i < types.size(); ++i)
       icons.push_back({std::int16_t(4 + i), types[i], 1});
     send(BuildGameIcons(icons));
   }
-  if (parts & kBackupServers) send(BuildBackupServers(options_.backupServers));
-  if (parts & kGameTypeNames) {
+  if (steps & kBackupServers) send(BuildBackupServers(options_.backupServers));
+  if (steps & kGameTypeNames) {
     std::vector<std::int32_t> slots;
     for (std::size_t i = 0; i < options_.gameTypeNames.size(); ++i)
       slots.push_back(std::int32_t(i + 1));
     send(BuildGameTypeNames(options_.gameTypeNames, slots));
   }
-  if (parts & kPremierRooms) send(BuildPremierRooms(options_.premierRoomMask));
+  if (steps & kPremierRooms) send(BuildPremierRooms(options_.premierRoomMask));
 }
 
 void TestLobbyServer::Handle(const NSpMessageHeader* m) {

@@ -18,8 +18,8 @@
 
 namespace lobbytest {
 
-// Parts of the sequence sent after a sign-on is approved, in this order.
-enum SignOnPart : unsigned {
+// Steps of the sequence sent after a sign-on is approved, in this order.
+enum SignOnStep : unsigned {
   kAddressRecord = 1,   // 525
   kGameTypeGroup = 2,   // membership of the client's game-type group
   kGameTypes = 4,       // 540
@@ -27,7 +27,7 @@ enum SignOnPart : unsigned {
   kBackupServers = 16,  // 565
   kGameTypeNames = 32,  // 551
   kPremierRooms = 64,   // 571
-  kAllParts = 127,
+  kAllSteps = 127,
 };
 
 enum class Behaviour {
@@ -67,7 +67,7 @@ class TestLobbyServer {
     bool inProcess = false;
     Behaviour behaviour = Behaviour::kNormal;
     std::string refusal;
-    unsigned parts = kAllParts;
+    unsigned steps = kAllSteps;
     std::vector<std::uint32_t> gameTypes = {lobby::kRuvezoCreatorCode};
     std::vector<std::string> gameTypeNames = {"Ruvezo"};
     std::vector<std::string> backupServers;
@@ -102,7 +102,8 @@ class TestLobbyServer {
   void SyntheticPage(NSpPlayerID from, NSpPlayerID to);
   void SyntheticListing(NSpPlayerID from, int room, const lobby::TLobbyGameRecord& record);
 
-  // What clients sent, in arrival order.
+  // What clients sent, in arrival order. Messages to a room reach the server only through a
+  // synthetic member of that room, as they would reach any other member.
   const std::vector<Received>& Log() const { return log_; }
   int Count(std::int32_t what, NSpPlayerID from = 0) const;
   // Officer actions refused because the sender was no officer: (what, target name).

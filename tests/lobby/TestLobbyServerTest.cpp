@@ -123,9 +123,24 @@ TEST_F(LobbyServerTest, AMemberSignsOnAndGetsTheSequenceInOrder) {
   ASSERT_TRUE(Pump([&] { return server.Count(kLobbyKeepAliveMessage, ann.Id()) == 1; }));
 }
 
-TEST_F(LobbyServerTest, SwitchedOffPartsAreLeftOut) {
+TEST_F(LobbyServerTest, AGuestSignsOnInProcess) {
   TestLobbyServer::Options o;
-  o.parts = kAddressRecord | kGameTypes;
+  o.inProcess = true;
+  o.port = 31765;
+  ASSERT_EQ(server.Start(o), 0);
+  TLobbyJoinData data = MakeJoinData(kRuvezoCreatorCode, nullptr);
+  NSpAddressReference a = NSpCreateInProcessAddressReference(31765);
+  ASSERT_EQ(NSpGame_Join(&bob.ref, a, nsptest::Pascal("Bob"), nsptest::Pascal(""), kGuest, &data,
+                         sizeof data, 0),
+            0);
+  NSpReleaseAddressReference(a);
+  ASSERT_TRUE(Pump([&] { return bob.Count(kLobbyBackupServersMessage) == 1; }));
+  EXPECT_EQ(server.NameOf(bob.Id()), "Bob");
+}
+
+TEST_F(LobbyServerTest, SwitchedOffStepsAreLeftOut) {
+  TestLobbyServer::Options o;
+  o.steps = kAddressRecord | kGameTypes;
   InetPort port = StartServer(o);
   ASSERT_EQ(SignOn(&ann, "Ann", "pw", kMember, port), 0);
   ASSERT_TRUE(Pump([&] { return ann.Count(kLobbyGameTypesMessage) == 1; }));
