@@ -573,6 +573,109 @@ bool ReadPremierRooms(const NSpMessageHeader* m, std::uint32_t* roomMask) {
   return true;
 }
 
+std::size_t MinimumLength(std::int32_t what) {
+  switch (what) {
+    case kLobbyGameListingMessage:
+      return 148;
+    case kLobbySignOnAcceptedMessage:
+      return 54;
+    case kLobbyPointsMessage:
+      return 36;
+    case kLobbyGameTypesMessage:
+      return 160;
+    case kLobbyBannerOfferMessage:
+      return 162;
+    case kLobbyStandingMessage:
+      return 34;
+    case kLobbyGameIconsMessage:
+    case kLobbyGameTypeNamesMessage:
+    case kLobbyProfileRequestMessage:
+    case kLobbyBackupServersMessage:
+    case kLobbyPremierRoomsMessage:
+      return 32;
+    case kLobbyMemberProfileMessage:
+    case kLobbyGuestProfileMessage:
+    case kLobbyGameRosterMessage:
+    case kLobbyGameResultsMessage:
+      return 36;
+    case kLobbyIconDataMessage:
+      return 34;  // also a banner request (30) when sent by a client
+    case kLobbyIconRequestMessage:
+      return 30;
+    case kLobbyBannerDataMessage:
+      return 162;
+    default:
+      return kHeaderSize;
+  }
+}
+
+namespace {
+
+void Swap16(std::uint8_t* p) {
+  std::uint16_t v = Get16(p);
+  std::memcpy(p, &v, 2);
+}
+void Swap32(std::uint8_t* p) {
+  std::uint32_t v = Get32(p);
+  std::memcpy(p, &v, 4);
+}
+
+}  // namespace
+
+bool ConvertReceived(NSpMessageHeader* m) {
+  if (!m || m->messageLen < MinimumLength(m->what)) return false;
+  auto* p = reinterpret_cast<std::uint8_t*>(m);
+  std::size_t len = m->messageLen;
+  switch (m->what) {
+    case kLobbyGameListingMessage: {
+      TLobbyGameRecord rec;
+      if (!ReadGameListing(m, &rec)) return false;
+      std::memcpy(p + kHeaderSize, &rec, sizeof rec);
+      return true;
+    }
+    case kLobbySignOnAcceptedMessage:
+      Swap16(p + 44);
+      Swap32(p + 46);
+      Swap32(p + 50);
+      return true;
+    case kLobbyPointsMessage:
+    case kLobbyPremierRoomsMessage:
+    case kLobbyGameTypeNamesMessage:
+    case kLobbyBackupServersMessage:
+      Swap32(p + 28);
+      return true;
+    case kLobbyGameTypesMessage:
+      Swap32(p + 28);
+      for (std::size_t at = 96; at < 160; at += 4) Swap32(p + at);
+      return true;
+    case kLobbyBannerOfferMessage:
+    case kLobbyBannerDataMessage:
+      Swap16(p + 28);
+      Swap32(p + 158);
+      return true;
+    case kLobbyStandingMessage:
+      Swap16(p + 28);
+      Swap32(p + 30);
+      return true;
+    case kLobbyGameIconsMessage: {
+      int count = std::clamp(std::int32_t(Get32(p + 28)), 0, kMaxGameTypes);
+      if (32 + 10 * std::size_t(count) > len) return false;
+      std::memcpy(p + 28, &count, 4);
+      for (int k = 0; k < count; ++k) {
+        Swap16(p + 32 + 10 * k);
+        Swap32(p + 32 + 10 * k + 6);
+      }
+      return true;
+    }
+    case kLobbyIconDataMessage:
+      Swap16(p + 28);
+      Swap32(p + 30);
+      return true;
+    default:
+      return true;
+  }
+}
+
 bool ReadGroupEvent(const NSpMessageHeader* m, TLobbyGroupEvent* out) {
   Reader r(m);
   if (!r.AtLeast(sizeof(TLobbyGroupEvent))) return false;

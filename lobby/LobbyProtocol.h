@@ -307,6 +307,13 @@ struct ImageData {
 bool ReadIconData(const NSpMessageHeader* m, ImageData* out);
 bool ReadBannerData(const NSpMessageHeader* m, ImageData* out);
 bool ReadPremierRooms(const NSpMessageHeader* m, std::uint32_t* roomMask);
+// The receive loop's form: checks the message against its type's minimum length and swaps its
+// big-endian fields in place (for a game listing also the names back to C strings, the game
+// name to Windows text), so handlers read it at the documented offsets in host order. False:
+// drop the message whole. Types with nothing to swap pass when long enough.
+std::size_t MinimumLength(std::int32_t what);
+bool ConvertReceived(NSpMessageHeader* m);
+
 // A group event (system message, machine byte order).
 bool ReadGroupEvent(const NSpMessageHeader* m, TLobbyGroupEvent* out);
 

@@ -57,5 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadPremierRooms(h, &u);
   TLobbyGroupEvent event;
   ReadGroupEvent(h, &event);
+  ConvertReceived(h);  // last: it changes the message in place
   return 0;
 }

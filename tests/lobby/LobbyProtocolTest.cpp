@@ -397,4 +397,50 @@ TEST(LobbyProtocol, CountsTextsAndSlotsAreBoundedToTheClientsTables) {
   EXPECT_EQ(b.version, 9u);
 }
 
+TEST(LobbyProtocol, TheReceiveFormSwapsInPlaceAndDropsShortMessages) {
+  const std::uint8_t address[16] = {0, 2, 0x7C, 0x15, 127, 0, 0, 1};
+  LobbyMessage accepted = BuildSignOnAccepted(address, -4, 70000, 0x81);
+  ASSERT_TRUE(ConvertReceived(Header(accepted)));
+  std::int16_t rank;
+  std::int32_t points;
+  std::uint32_t mask;
+  std::memcpy(&rank, &accepted[44], 2);
+  std::memcpy(&points, &accepted[46], 4);
+  std::memcpy(&mask, &accepted[50], 4);
+  EXPECT_EQ(rank, -4);
+  EXPECT_EQ(points, 70000);
+  EXPECT_EQ(mask, 0x81u);
+  EXPECT_EQ(accepted[30], 0x7C);  // the address record stays as it travelled
+
+  LobbyMessage listing = BuildGameListing(Record(), -4);
+  ASSERT_TRUE(ConvertReceived(Header(listing)));
+  TLobbyGameRecord rec;
+  std::memcpy(&rec, &listing[kHeaderSize], sizeof rec);
+  EXPECT_STREQ(rec.gameName, "T\xEAte");
+  EXPECT_EQ(rec.hostId, 2);
+
+  const GameIcon icons[] = {{4, kRuvezoCreatorCode, 7}};
+  LobbyMessage iconMessage = BuildGameIcons(icons);
+  ASSERT_TRUE(ConvertReceived(Header(iconMessage)));
+  std::int16_t iconId;
+  std::uint32_t version;
+  std::memcpy(&iconId, &iconMessage[32], 2);
+  std::memcpy(&version, &iconMessage[38], 4);
+  EXPECT_EQ(iconId, 4);
+  EXPECT_EQ(version, 7u);
+
+  struct Short {
+    std::int32_t what;
+    std::size_t len;
+  };
+  for (Short c : {Short{513, 147}, Short{525, 53}, Short{540, 159}, Short{544, 161}, Short{547, 33},
+                  Short{548, 31}, Short{553, 35}, Short{574, 161}, Short{516, 27}}) {
+    SCOPED_TRACE(c.what);
+    LobbyMessage m(c.len, 0);
+    Header(m)->what = c.what;
+    Header(m)->messageLen = std::uint32_t(c.len);
+    EXPECT_FALSE(ConvertReceived(Header(m)));
+  }
+}
+
 }  // namespace
