@@ -21,6 +21,7 @@
 
 #include "app/GameFlow.h"
 #include "app/Main.h"
+#include "app/Scorepad.h"
 #include "app/Settings.h"
 #include "app/TableSurface.h"
 #include "app/Version.h"
@@ -232,8 +233,7 @@ void UpdateMenus() {
   if (!w) return;
   const bool network = !GameModeIs(gGameMode, "solo");
   const bool trickPlay = gGamePhase == 30;
-  // Undo records come with the hand's flow; without them there is nothing to undo.
-  const int undoCount = 0;
+  const int undoCount = w->Flow ? w->Flow->UndoCount() : 0;
   if (!network && trickPlay && undoCount == 1) {
     w->Undo1->setText("Undo Bid");
     w->Undo1->setEnabled(true);
@@ -361,6 +361,20 @@ class TWindowSettingsHost : public TSettingsHost {
     SetDisplayResolution(width, height);
   }
   void ScreenSize(int& width, int& height) override { DesktopSize(width, height); }
+  void ShowScorePadAt(int top, int left, int height) override {
+    if (!frmStatistics) return;
+    frmStatistics->move(left, top);
+    frmStatistics->resize(frmStatistics->width(), std::max(height, 100));
+    frmStatistics->show();
+  }
+  bool ScorePadShown() override { return frmStatistics && frmStatistics->isVisible(); }
+  void ScorePadPlace(int& top, int& left, int& height) override {
+    if (!frmStatistics) return TSettingsHost::ScorePadPlace(top, left, height);
+    const QRect frame = frmStatistics->geometry();
+    top = frame.top();
+    left = frame.left();
+    height = frame.height();
+  }
   void MainWindowSize(int& width, int& height) override {
     const QRect frame = frmmain ? frmmain->frameGeometry() : QRect(0, 0, 626, 464);
     width = frame.width();

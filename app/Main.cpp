@@ -26,10 +26,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Boss.h"
 #include "app/GameFlow.h"
 #include "app/GamehelpersServices.h"
+#include "app/Gamerules.h"
 #include "app/MainFlowServices.h"
+#include "app/Scorepad.h"
 #include "app/Settings.h"
+#include "app/Statistics.h"
 #include "app/TableSurface.h"
 #include "app/Version.h"
 #include "engine/Tables.h"
@@ -333,10 +337,11 @@ void Tfrmmain::BuildMenus() {
   connect(Quillvane1, &QAction::triggered, this, [] { OpenWebPage(RUVEZO_MAKER_URL); });
   connect(LeaveGame1, &QAction::triggered, this, [this] { ConfirmNetGameAction("leave it"); });
   connect(RestartGame1, &QAction::triggered, this, [this] { ConfirmNetGameAction("restart it"); });
+  connect(BossComing1, &QAction::triggered, this, [this] { ShowBossScreen(this); });
+  connect(SoloStats1, &QAction::triggered, this, [this] { ShowSoloStats(this); });
+  connect(Undo1, &QAction::triggered, this, [this] { Flow->UndoLast(); });
   // The windows of these commands come with the dialogs' own work; until then they are off.
-  for (QAction* later : {BossComing1, SoloStats1, AboutGlimletRuvezo1, Rules1, Preferences1,
-                         Opponents1, ShowScorePad1})
-    later->setEnabled(false);
+  for (QAction* later : {AboutGlimletRuvezo1, Preferences1, Opponents1}) later->setEnabled(false);
 }
 
 void Tfrmmain::RebuildRemovePlayerMenu() {
@@ -466,10 +471,17 @@ void Tfrmmain::Copy1Click() {
   QGuiApplication::clipboard()->setImage(image.copy());
 }
 
-void Tfrmmain::Rules1Click() {}
+// A modal dialog of the main window: the hook is inert while it is up.
+void Tfrmmain::Rules1Click() {
+  FormDeactivate();
+  ShowRulesDialog(this);
+  if (isActiveWindow()) FormActivate();
+}
 void Tfrmmain::Preferences1Click() {}
 void Tfrmmain::Opponents1Click() {}
-void Tfrmmain::ShowScorePad1Click() {}
+void Tfrmmain::ShowScorePad1Click() {
+  if (frmStatistics) frmStatistics->show();
+}
 void Tfrmmain::ShowLastTrick1Click() {}
 
 void Tfrmmain::Tutor1Click() {

@@ -5,6 +5,7 @@
 
 #include "app/GamehelpersServices.h"
 #include "app/Main.h"
+#include "app/Scorepad.h"
 #include "scene/Location.h"
 #include "scene/Players.h"
 #include "scene/ScorePadFigures.h"
@@ -196,6 +197,26 @@ void TMainFlowServices::SetPlayerBid(TSeat seat, TBid bid) {
 }
 void TMainFlowServices::SetPlayerTricks(TSeat seat, std::int16_t tricks) {
   gScorePadFigures.SetPlayerTricks(seat, tricks);
+}
+
+// The Score Pad window keeps the history; it also mirrors the figures above.
+void TMainFlowServices::UpdateScorePad() {
+  if (frmStatistics) frmStatistics->UpdateScorePad();
+}
+void TMainFlowServices::ClearScoreHistory() {
+  if (frmStatistics) frmStatistics->ClearScoreHistory();
+}
+bool TMainFlowServices::ScoreHistoryEmpty() {
+  return frmStatistics ? frmStatistics->ScoreHistoryEmpty() : true;
+}
+void TMainFlowServices::AddScoreHistoryLine(int us, int them) {
+  if (frmStatistics) frmStatistics->AddScoreHistoryLine(us, them);
+}
+void TMainFlowServices::AddScoreHistoryRule() {
+  if (frmStatistics) frmStatistics->AddScoreHistoryRule();
+}
+void TMainFlowServices::AddScoreHistoryDoubleRule() {
+  if (frmStatistics) frmStatistics->AddScoreHistoryDoubleRule();
 }
 
 void TMainFlowServices::LayoutWithoutChat() { window_.LayoutWithoutChat(); }

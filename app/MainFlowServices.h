@@ -61,6 +61,12 @@ class TMainFlowServices : public TFlowServices {
   void SetTeamSandbags(int team, std::int16_t value) override;
   void SetPlayerBid(TSeat seat, TBid bid) override;
   void SetPlayerTricks(TSeat seat, std::int16_t tricks) override;
+  void UpdateScorePad() override;
+  void ClearScoreHistory() override;
+  bool ScoreHistoryEmpty() override;
+  void AddScoreHistoryLine(int us, int them) override;
+  void AddScoreHistoryRule() override;
+  void AddScoreHistoryDoubleRule() override;
 
   void LayoutWithoutChat() override;
   void RefreshPlugInList(int which) override;

@@ -16,6 +16,7 @@
 #include "app/GamehelpersServices.h"
 #include "app/Main.h"
 #include "app/MainFlowServices.h"
+#include "app/Scorepad.h"
 #include "app/Settings.h"
 #include "app/TableSurface.h"
 #include "app/Version.h"
@@ -236,9 +237,16 @@ void Tfrmmain::IdleStart() {
   }
 }
 
-void Tfrmmain::ClickScoreArea() {}
+void Tfrmmain::ClickScoreArea() {
+  if (!frmLocation || !frmStatistics) return;
+  if (!HitRect(frmLocation->BidTallyRect(), LastMessage.x, LastMessage.y)) return;
+  frmStatistics->setVisible(!frmStatistics->isVisible());
+}
 
-void Tfrmmain::ClickAutoFinishArea() {}
+void Tfrmmain::ClickAutoFinishArea() {
+  if (!GameModeIs(gGameMode, "solo") || gGamePhase != 30 || !frmLocation) return;
+  if (HitRect(frmLocation->OrnamentRect(), LastMessage.x, LastMessage.y)) Flow->StartAutoFinish();
+}
 
 QPoint Tfrmmain::GetPointerPoint() const { return QCursor::pos() - frameGeometry().topLeft(); }
 

@@ -6,9 +6,11 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "app/DialogHooks.h"
 #include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
 #include "app/Main.h"
+#include "app/Scorepad.h"
 #include "app/Settings.h"
 #include "app/TableSurface.h"
 #include "app/Version.h"
@@ -77,10 +79,25 @@ void ConnectSubsystems() {
     if (frmLocation) frmLocation->RedrawTable();
   };
   gPlugInHooks.updateMenus = [] { UpdateMenus(); };
+  gPlugInHooks.updateScorePad = [] {
+    if (frmStatistics) frmStatistics->UpdateScorePad();
+  };
+
+  gDialogHooks.showHelp = [](int topic) { ShowHelp(topic); };
+  gDialogHooks.formatVersion = [] { return FormatVersion(); };
+  gDialogHooks.mainWindow = []() -> QWidget* { return frmmain; };
+  gDialogHooks.updateMenus = [] { UpdateMenus(); };
+  gDialogHooks.redrawTable = [] {
+    if (frmLocation) frmLocation->RedrawTable();
+  };
+  gDialogHooks.setDisplayResolution = [](int& width, int& height) {
+    SetDisplayResolution(width, height);
+  };
   gPlugInHooks.isNetworkHost = [] { return IsNetworkHost(); };
 }
 
 void CreateWindows() {
+  if (!frmStatistics) frmStatistics = new TfrmStatistics;
   if (!frmLocation) frmLocation = new TfrmLocation;
   if (!frmPlayers) frmPlayers = new TfrmPlayers;
   if (!frmGameHelpers) frmGameHelpers = new TfrmGameHelpers;
