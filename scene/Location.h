@@ -93,8 +93,13 @@ class TfrmLocation : public QWidget {
   void DrawTableBehindPuppets();
   void DrawTableOverPuppets();
   // Where presented rectangles go (the table view); none discards them.
-  void SetPresenter(std::function<void(const TRect&)> presenter) {
+  void SetPresenter(std::function<void(const TRect&)> presenter, const void* owner = nullptr) {
     presenter_ = std::move(presenter);
+    presenterOwner_ = owner;
+  }
+  // Drops the presenter only if `owner` set it, so a surface going away never silences another.
+  void ClearPresenter(const void* owner) {
+    if (presenterOwner_ == owner) SetPresenter({});
   }
   const TClipRegion& CurrentClip() const { return clip_; }
 
@@ -244,6 +249,7 @@ class TfrmLocation : public QWidget {
   TClipRegion clip_;
   std::array<TRect, 5> lastCountRect_{};
   std::function<void(const TRect&)> presenter_;
+  const void* presenterOwner_ = nullptr;
   std::string plugInFolder_;
   QMenu* locationMenu_ = nullptr;
   QMenu* viewMenu_ = nullptr;

@@ -12,13 +12,15 @@ TableView::TableView(TfrmLocation* location, QWidget* parent)
     : QWidget(parent), location_(location) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   if (location_)
-    location_->SetPresenter([this](const TRect& r) {
-      repaint(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-    });
+    location_->SetPresenter(
+        [this](const TRect& r) {
+          repaint(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        },
+        this);
 }
 
 TableView::~TableView() {
-  if (location_) location_->SetPresenter({});
+  if (location_) location_->ClearPresenter(this);
 }
 
 QSize TableView::sizeHint() const {

@@ -2,6 +2,7 @@
 // The table painter on the flat-coloured fixture location: which image lands where.
 #include "scene/Players.h"
 #include "scene/PuppetConnections.h"
+#include "scene/TableView.h"
 #include "tests/scene/SceneTestSupport.h"
 
 using fixture::FixtureColour;
@@ -367,4 +368,20 @@ TEST_F(Painter, PuppetHooksDrawThroughTheSceneWithinTheirClip) {
   EXPECT_EQ(Pixel(10, 104), FixtureColour(690));
   EXPECT_EQ(Pixel(49, 104), FixtureColour(690));
   EXPECT_TRUE(ShowsBackground(location->HandSlotRect(5)));
+}
+
+TEST_F(Painter, TableViewShowsTheSceneAndKeepsAnotherSurfacesPresenter) {
+  std::vector<TRect> mine;
+  {
+    TableView view(location.get());
+    view.resize(fixture::kTableW, fixture::kTableH);
+    location->ShowPlayedCard(1, Card(3, 2));
+    const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TRect card = location->PlayedCardRect(1);
+    EXPECT_EQ(shown.pixel(card.left + 1, card.top + 1) | 0xFF000000u,
+              Pixel(card.left + 1, card.top + 1));
+    location->SetPresenter([&](const TRect& r) { mine.push_back(r); }, &mine);
+  }  // the view goes; the presenter set after it stays
+  location->ShowPlayedCard(2, Card(4, 2));
+  EXPECT_EQ(mine.size(), 1u);
 }
