@@ -9,6 +9,7 @@
 #include "engine/Rules.h"
 #include "engine/Tables.h"
 #include "engine/Utilities.h"
+#include "scene/SoundEffects.h"
 
 namespace {
 

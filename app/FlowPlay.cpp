@@ -8,6 +8,7 @@
 #include "engine/Rules.h"
 #include "engine/Scoring.h"
 #include "engine/Tables.h"
+#include "scene/SoundEffects.h"
 
 bool TGameFlow::PlayStep() {
   switch (PhaseStep) {

@@ -26,12 +26,6 @@ enum : std::int8_t {
   kPhasePlay = 30,       // trick play, hand scoring and game over
 };
 
-// Program sounds the flow plays.
-enum : int {
-  kWaveCard = 9129,
-  kWaveIllegalCard = 9131,
-};
-
 // Auto-finish: the computer plays the local seat (gDemonstration lives with the engine tables).
 extern std::uint8_t gAutoFinish;
 

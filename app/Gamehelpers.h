@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "platform/resources/ResourceModule.h"
+// The animation scheduler's types.
+#include "app/Animation.h"
+#include "engine/Cards.h"
+#include "engine/Utilities.h"
 
 // The hand slot the tutor highlights, -1 for none; set by the bidding and play flow.
 extern std::int16_t gTutorCardSlot;
@@ -75,6 +79,60 @@ class TfrmGameHelpers : public QWidget {
   // --- End of tick timers, sound routing and game messages --------------------------------------
 
   TCachedWave keepAliveWave_, cardWave_;
+
+ public:
+  // --- Animation scheduler and the table animations (GamehelpersAnimation.cpp) -----------------
+  void StartAnimation(std::uint8_t kind);
+  void AnimationStep();
+  void StopAnimation();
+  bool AnimationDone();
+  bool IsAnimating() const;
+  // A left-button press ends the previous-trick view or the game-over scene; true when it did.
+  bool HandleTableClick(bool leftButtonPress);
+  bool IsSeatBusy(int seat);
+  void PuppetSpeak(int seat, int group, int mood);
+  void StartPuppetGesture(int seat, int group, int mood);
+  void SpeakAndWait(int seat, int group);
+  void StartDeal(const THand& cards, bool withSound);
+  void StartDealFaceDown();
+  void StartNilAnimation(int count);
+  void StartScoreAnimation(const std::int16_t oldScores[2], const std::int16_t newScores[2]);
+  void StartGameOver(bool won);
+  void StopGameOver();
+  void ShowPreviousTrick(const TTrick& trick);
+
+  std::int16_t AnimationFrame = 0;
+  std::uint64_t NextStepTick = 0;
+  THand DealCards = kEmptyHand;
+  std::int16_t OldScores[2] = {0, 0}, NewScores[2] = {0, 0};
+  std::int16_t VoiceChannel = -1;
+  std::uint64_t VoiceEndTick = 0;  // a clip is never waited on beyond its length
+  std::uint8_t TalkMood = 0;
+  std::uint8_t GameOverTalker = 2;
+  std::int16_t GameOverFirstBitmap = 0, GameOverLastBitmap = 0, GameOverDirection = 1;
+  std::int16_t GesturePhrase = -1;
+  std::int16_t GameOverGroup[5] = {0, 0, 0, 0, 0};
+  std::uint8_t GameOverWon = 0;
+  std::int16_t NilCardCount = 0, NilStackLeft = 0, NilStackRight = 0;
+  TRect NilCardRect{0, 0, 0, 0};
+  std::uint8_t NilPauseDone = 0;
+  std::uint8_t AnimationKind = kAnimNone;
+  std::uint8_t PreviousTrickShown = 0;
+
+ private:
+  void TalkStep(int seat);
+  void GestureStep(int seat);
+  void DealStep();
+  void NilExchangeStep();
+  void ScoreRollStep();
+  void GameOverStep();
+  void DrawGameOverPicture(int id);
+  void ShowTrickCards(const TTrick& trick);
+  bool StartVoice(int seat, int group);
+  std::int16_t pendingChannel_ = -1;
+  std::uint64_t pendingEnd_ = 0;
+
+  // --- End of the animation scheduler ------------------------------------------------------------
 };
 
 extern TfrmGameHelpers* frmGameHelpers;

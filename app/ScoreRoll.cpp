@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The frame rule of the score roll.
 #include "app/Animation.h"
-
-namespace {
-constexpr int kWaveScoreDown = 9134, kWaveScoreUp = 9135;
-}  // namespace
+#include "scene/SoundEffects.h"
 
 TScoreRollStep ScoreRollFrame(int frame, const std::int16_t oldScores[2],
                               const std::int16_t newScores[2]) {

@@ -10,6 +10,7 @@
 #include "engine/Rules.h"
 #include "engine/Tables.h"
 #include "engine/Utilities.h"
+#include "scene/SoundEffects.h"
 #include "tests/app/FlowTestSupport.h"
 
 namespace {
@@ -127,7 +128,7 @@ TEST_P(CompleteGameTest, EndsWithUnequalTotalsAtTheTarget) {
           EXPECT_TRUE(Step());
           EXPECT_EQ(gHands[1], before);
           ASSERT_GT(svc.sounds.size(), sounds);
-          EXPECT_EQ(svc.sounds.back(), kWaveIllegalCard);
+          EXPECT_EQ(svc.sounds.back(), int(kWaveIllegalCard));
           EXPECT_EQ(flow.PhaseStep, 0);
           svc.Tick();
         }
