@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/pictures/ImageFiles.h"
 #include "tests/scene/PuppetFixture.h"
 
 namespace {
@@ -284,6 +285,37 @@ TEST_F(PuppetTest, PhrasesFallBackToTheFirst) {
   EXPECT_EQ(frmPlayers->GetPuppetRecord(2)->BubbleText, "Drat!");
   frmPlayers->SayRandomPhrase(2, 70);  // no phrase: nothing said
   EXPECT_EQ(frmPlayers->GetPuppetRecord(2)->SayHistory[0], "Drat!");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PuppetTest, PictureFilesByExtension) {
+  TPicture p;
+  p.width = 3;
+  p.height = 2;
+  p.pixels.assign(6, 0xff336699u);
+  std::vector<std::uint8_t> jpeg;
+  ASSERT_TRUE(EncodeJpeg(p, 90, jpeg));
+  auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const std::string path = (root_ / name).string();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+  };
+  const auto loaded = TfrmPlayers::LoadBitmapFromFile(write("face.JPEG", jpeg));
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(loaded->width, 3);
+  EXPECT_FALSE(TfrmPlayers::LoadBitmapFromFile(write("face.gif", jpeg)).has_value());
+  EXPECT_TRUE(messages.empty());  // not a picture we read: no message
+  const std::string damaged = write("torn.jpg", {0xff, 0xd8, 0xff, 0xe0, 1, 2, 3});
+  EXPECT_FALSE(TfrmPlayers::LoadBitmapFromFile(damaged).has_value());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "An error occurred opening the file " + damaged);
+  EXPECT_FALSE(TfrmPlayers::LoadBitmapFromFile((root_ / "absent.jpg").string()).has_value());
+  EXPECT_EQ(messages.size(), 1u);
 }
 
 }  // namespace
