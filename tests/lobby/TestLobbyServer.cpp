@@ -25,6 +25,12 @@ std::string FromPascal(const unsigned char* p) {
 // Stands in for the images a real server would hold; tests of the image cache bring their own.
 const std::vector<std::uint8_t> kPlaceholderJpeg = {0xFF, 0xD8, 0xFF, 0xD9};
 
+const std::vector<std::uint8_t>& Image(
+    const std::map<std::int16_t, std::vector<std::uint8_t>>& images, std::int16_t id) {
+  auto it = images.find(id);
+  return it == images.end() ? kPlaceholderJpeg : it->second;
+}
+
 }  // namespace
 
 OSStatus TestLobbyServer::Start(const Options& options) {
@@ -275,14 +281,14 @@ void TestLobbyServer::Handle(const NSpMessageHeader* m) {
     }
     case kLobbyIconRequestMessage: {
       std::int16_t id;
-      if (ReadImageRequest(m, &id)) reply(BuildIconData(id, 1, kPlaceholderJpeg));
+      if (ReadImageRequest(m, &id)) reply(BuildIconData(id, 1, Image(options_.icons, id)));
       return;
     }
     case kLobbyBannerRequestMessage: {
       std::int16_t id;
       if (ReadImageRequest(m, &id))
         reply(BuildBannerData(id, "http://banners.example/" + std::to_string(id), 1,
-                              kPlaceholderJpeg));
+                              Image(options_.banners, id)));
       return;
     }
     case kLobbyKickMessage:

@@ -73,6 +73,9 @@ class TestLobbyServer {
     std::vector<std::string> backupServers;
     std::uint32_t premierRoomMask = 0;
     std::string reportedAddress = "127.0.0.1";  // the client's address as the server "sees" it
+    // JPEG files served by id; an id without one gets four placeholder bytes, which are not a
+    // decodable image.
+    std::map<std::int16_t, std::vector<std::uint8_t>> icons, banners;
   };
 
   TestLobbyServer() = default;

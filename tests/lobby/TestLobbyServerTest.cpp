@@ -288,7 +288,9 @@ TEST_F(LobbyServerTest, ProfilesOfMembersAndGuestsAndTheirEdits) {
 }
 
 TEST_F(LobbyServerTest, IconAndBannerRequestsAreAnswered) {
-  InetPort port = StartServer();
+  TestLobbyServer::Options o;
+  o.icons[4] = {0xFF, 0xD8, 1, 2, 3, 0xFF, 0xD9};
+  InetPort port = StartServer(o);
   ASSERT_EQ(SignOn(&ann, "Ann", "pw", kMember, port), 0);
   ASSERT_TRUE(Pump([&] { return ann.Count(kLobbySignOnAcceptedMessage) == 1; }));
   LobbyMessage icon = BuildImageRequest(kLobbyIconRequestMessage, 4);
@@ -299,7 +301,7 @@ TEST_F(LobbyServerTest, IconAndBannerRequestsAreAnswered) {
   ImageData d;
   ASSERT_TRUE(ReadIconData(&ann.Find(kLobbyIconDataMessage)->As<NSpMessageHeader>(), &d));
   EXPECT_EQ(d.id, 4);
-  EXPECT_FALSE(d.jpeg.empty());
+  EXPECT_EQ(std::vector<std::uint8_t>(d.jpeg.begin(), d.jpeg.end()), o.icons[4]);
   ASSERT_TRUE(ReadBannerData(&ann.Find(kLobbyBannerDataMessage)->As<NSpMessageHeader>(), &d));
   EXPECT_EQ(d.id, 7);
   EXPECT_EQ(d.link, "http://banners.example/7");
