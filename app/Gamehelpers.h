@@ -6,10 +6,13 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "app/GamehelpersServices.h"
+#include "engine/Utilities.h"
 #include "platform/resources/ResourceModule.h"
 // The animation scheduler's types.
 #include "app/Animation.h"
@@ -18,6 +21,8 @@
 
 // The hand slot the tutor highlights, -1 for none; set by the bidding and play flow.
 extern std::int16_t gTutorCardSlot;
+
+class QImage;
 
 class TfrmGameHelpers : public QWidget {
  public:
@@ -55,6 +60,31 @@ class TfrmGameHelpers : public QWidget {
   // Lets go of the cached card and keep-alive sounds; the next play looks them up again. Also
   // done by itself whenever the location's sound module is another than when they were cached.
   void ForgetCachedSounds();
+
+  // --- Program services (GamehelpersServices.cpp) ------------------------------------------------
+  // Static: they keep no state of the form, and the start-up calls some before it exists.
+  static void ShowHelp(int topic);
+  static bool GetFolder(std::uint32_t kind, std::string& path);
+  // With a name: the path of that entry of the folder when it exists; never a path elsewhere.
+  static bool GetFolderFile(std::uint32_t kind, const char* name, std::string& path);
+  static bool FolderExists(const std::string& path, std::string& out);
+  static void QuitAndSwitchTo(int row);
+  static void SwitchToProgram(const std::string& file);
+  // Caller owns the result; null when memory runs out.
+  static std::unique_ptr<TPlayerSummary> BuildPlayerSummary();
+  static void UpdateMenus();
+  // Asks for a display size (0 x 0 only reads it); the arguments receive the size before the
+  // call. The desktop's own mode is never changed: 800 x 600 is the borderless full-screen table.
+  static bool SetDisplayResolution(int& width, int& height);
+  static bool PeekHiddenPicture();
+  static void RefreshPlugInList();
+  static void PictureBounds(const QImage* picture, TRect& bounds);
+  static void DebugTrace(const char* /*text*/) {}
+  static void LoadSettings();
+  static bool SaveSettings();
+  // Set while the program closes to start a sibling program: no exit sound then.
+  static std::uint8_t SwitchingProgram;
+  // --- End of program services -------------------------------------------------------------------
 
   // --- Player info bubble ----------------------------------------------------------------------
   // The information bubble for a click at a point of the table: a computer player's thought in a

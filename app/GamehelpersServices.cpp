@@ -20,6 +20,7 @@
 #include <filesystem>
 
 #include "app/GameFlow.h"
+#include "app/Gamehelpers.h"
 #include "app/Main.h"
 #include "app/Scorepad.h"
 #include "app/Settings.h"
@@ -33,7 +34,7 @@
 #include "scene/Location.h"
 #include "scene/Players.h"
 
-std::uint8_t SwitchingProgram = 0;
+std::uint8_t TfrmGameHelpers::SwitchingProgram = 0;
 
 namespace {
 
@@ -113,14 +114,14 @@ std::string DataFolder() {
   return base.toStdString();
 }
 
-bool FolderExists(const std::string& path, std::string& out) {
+bool TfrmGameHelpers::FolderExists(const std::string& path, std::string& out) {
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_directory(path, ec)) return false;
   out = path;
   return true;
 }
 
-bool GetFolder(std::uint32_t kind, std::string& path) {
+bool TfrmGameHelpers::GetFolder(std::uint32_t kind, std::string& path) {
   const std::string program = ProgramFolder();
   if (kind == FolderKind("APPL") || kind == FolderKind("PLAY")) return FolderExists(program, path);
   if (kind == FolderKind("LOCT")) {
@@ -146,7 +147,7 @@ bool GetFolder(std::uint32_t kind, std::string& path) {
   return false;
 }
 
-bool GetFolderFile(std::uint32_t kind, const char* name, std::string& path) {
+bool TfrmGameHelpers::GetFolderFile(std::uint32_t kind, const char* name, std::string& path) {
   std::string folder;
   if (!GetFolder(kind, folder)) return false;
   if (!name || !*name) {
@@ -170,7 +171,7 @@ std::string HelpPage(int topic) {
   return "index.html";
 }
 
-void ShowHelp(int topic) {
+void TfrmGameHelpers::ShowHelp(int topic) {
   std::string folder;
   const std::string page = HelpPage(topic);
   if (!GetFolder(FolderKind("HELP"), folder) || !std::filesystem::exists(folder + "/" + page)) {
@@ -188,11 +189,11 @@ const char* SiblingProgramTitle(int row) {
   return row >= 1 && row <= 4 ? kSiblings[row].title : "";
 }
 
-void QuitAndSwitchTo(int row) {
+void TfrmGameHelpers::QuitAndSwitchTo(int row) {
   if (row == 1 || row == 3 || row == 4) SwitchToProgram(kSiblings[row].file);
 }
 
-void SwitchToProgram(const std::string& file) {
+void TfrmGameHelpers::SwitchToProgram(const std::string& file) {
   const std::string path = ProgramFolder() + "/" + file;
   const QFileInfo info(QString::fromStdString(path));
   if (!file.empty() && info.isFile() && info.isExecutable()) {
@@ -212,7 +213,7 @@ void SwitchToProgram(const std::string& file) {
 
 // --- Player summary ------------------------------------------------------------------------------
 
-std::unique_ptr<TPlayerSummary> BuildPlayerSummary() {
+std::unique_ptr<TPlayerSummary> TfrmGameHelpers::BuildPlayerSummary() {
   auto summary = std::make_unique<TPlayerSummary>();
   std::memset(summary.get(), 0, sizeof *summary);
   summary->count = 4;
@@ -228,7 +229,7 @@ std::unique_ptr<TPlayerSummary> BuildPlayerSummary() {
 
 // --- Menus ---------------------------------------------------------------------------------------
 
-void UpdateMenus() {
+void TfrmGameHelpers::UpdateMenus() {
   Tfrmmain* w = frmmain;
   if (!w) return;
   const bool network = !GameModeIs(gGameMode, "solo");
@@ -272,7 +273,7 @@ void UpdateMenus() {
 
 // --- Display mode --------------------------------------------------------------------------------
 
-bool SetDisplayResolution(int& width, int& height) {
+bool TfrmGameHelpers::SetDisplayResolution(int& width, int& height) {
   QScreen* screen = QGuiApplication::primaryScreen();
   const QSize desktop = screen ? screen->size() : QSize(1024, 768);
   const QSize current = gTableFullScreen ? QSize(800, 600) : desktop;
@@ -303,7 +304,7 @@ bool SetDisplayResolution(int& width, int& height) {
 
 // --- Hidden picture ------------------------------------------------------------------------------
 
-bool PeekHiddenPicture() {
+bool TfrmGameHelpers::PeekHiddenPicture() {
   Tfrmmain* w = frmmain;
   if (!w || !GameModeIs(gGameMode, "solo")) return false;
   const QPoint point = w->GetMessagePoint();
@@ -329,9 +330,9 @@ bool PeekHiddenPicture() {
   return true;
 }
 
-void RefreshPlugInList() {}
+void TfrmGameHelpers::RefreshPlugInList() {}
 
-void PictureBounds(const QImage* picture, TRect& bounds) {
+void TfrmGameHelpers::PictureBounds(const QImage* picture, TRect& bounds) {
   bounds = {0, 0, 0, 0};
   if (picture && !picture->isNull()) bounds = {0, 0, picture->width(), picture->height()};
 }
@@ -358,7 +359,7 @@ class TWindowSettingsHost : public TSettingsHost {
   }
   void EnterFullScreen() override {
     int width = 800, height = 600;
-    SetDisplayResolution(width, height);
+    TfrmGameHelpers::SetDisplayResolution(width, height);
   }
   void ScreenSize(int& width, int& height) override { DesktopSize(width, height); }
   void ShowScorePadAt(int top, int left, int height) override {
@@ -417,7 +418,7 @@ TSettingsStore& SettingsStore() {
   return *store;
 }
 
-void LoadSettings() {
+void TfrmGameHelpers::LoadSettings() {
   TSettingsStore& store = SettingsStore();
   store.Load();
   if (auto problem = store.TakeProblem())
@@ -427,7 +428,7 @@ void LoadSettings() {
   LoadSettingsFrom(store, host);
 }
 
-bool SaveSettings() {
+bool TfrmGameHelpers::SaveSettings() {
   TWindowSettingsHost host;
   std::string error;
   if (SaveSettingsTo(SettingsStore(), host, &error)) return true;

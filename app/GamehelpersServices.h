@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Program services of the services form: version, help, folders, switching to a sibling
-// program, the player summary, the menu state, the display mode, the hidden picture and the
-// settings load and save against the real windows.
+// What the services form's program services use and give: the version (free functions, since
+// the caption needs them before the form exists), help topics, folder kinds, the sibling
+// programs, the player summary record, the start-up wiring and the settings store.
 #pragma once
 
 #include <cstdint>
@@ -35,14 +35,10 @@ enum THelpTopic : int {
 };
 // The page file of a topic, relative to the help folder.
 std::string HelpPage(int topic);
-void ShowHelp(int topic);
 
 // --- Folders, by four-character kind ("APPL", "PLUG", ...), relative to the program's folder
 // for what it ships and to the user's data folder for what it writes.
 std::uint32_t FolderKind(const char (&letters)[5]);
-bool GetFolder(std::uint32_t kind, std::string& path);
-bool GetFolderFile(std::uint32_t kind, const char* name, std::string& path);
-bool FolderExists(const std::string& path, std::string& out);
 // The program's own folder (plug-ins and help beside the executable); RUVEZO_PLUGIN_DIR overrides.
 std::string ProgramFolder();
 // Where the program writes (RUVEZO_DATA, else the user's data folder).
@@ -52,9 +48,6 @@ std::string DataFolder();
 // Rows 1..4; row 2 is this program.
 const char* SiblingProgramFile(int row);
 const char* SiblingProgramTitle(int row);
-void QuitAndSwitchTo(int row);
-void SwitchToProgram(const std::string& file);
-extern std::uint8_t SwitchingProgram;
 
 // --- Player summary for the lobby
 #pragma pack(push, 1)
@@ -72,17 +65,6 @@ struct TPlayerSummary {
 #pragma pack(pop)
 static_assert(sizeof(TPlayerSummaryEntry) == 50);
 static_assert(sizeof(TPlayerSummary) == 204);
-std::unique_ptr<TPlayerSummary> BuildPlayerSummary();
-
-// --- Menus, display mode, hidden picture
-void UpdateMenus();
-// Asks for a display size (0 x 0 only reads it); the arguments receive the size before the call.
-// The desktop's own mode is never changed: 800 x 600 means the borderless full-screen table.
-bool SetDisplayResolution(int& width, int& height);
-bool PeekHiddenPicture();
-void RefreshPlugInList();
-void PictureBounds(const QImage* picture, TRect& bounds);
-inline void DebugTrace(const char* /*text*/) {}
 
 // --- The subsystems' hooks into the application, filled once at start-up.
 void ConnectSubsystems();
@@ -97,5 +79,3 @@ extern bool gHiddenPictureShown;
 
 // --- Settings against the real windows
 TSettingsStore& SettingsStore();
-void LoadSettings();
-bool SaveSettings();

@@ -28,6 +28,7 @@
 
 #include "app/Boss.h"
 #include "app/GameFlow.h"
+#include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
 #include "app/Gamerules.h"
 #include "app/MainFlowServices.h"
@@ -265,7 +266,7 @@ void Tfrmmain::BuildMenus() {
   for (int row = 1; row <= 4; ++row) {
     QAction* action = item(QuitandSwitchTo1, siblingNames[row - 1],
                            QString::fromUtf8(SiblingProgramTitle(row)).replace("&", "&&"));
-    connect(action, &QAction::triggered, this, [row] { QuitAndSwitchTo(row); });
+    connect(action, &QAction::triggered, this, [row] { TfrmGameHelpers::QuitAndSwitchTo(row); });
     *siblings[row - 1] = action;
   }
   GlimletRuvezo1->setEnabled(false);
@@ -330,7 +331,8 @@ void Tfrmmain::BuildMenus() {
   connect(Tutor1, &QAction::triggered, this, &Tfrmmain::Tutor1Click);
   connect(Telepathy1, &QAction::triggered, this, &Tfrmmain::Telepathy1Click);
   connect(Embark1, &QAction::triggered, this, &Tfrmmain::Embark1Click);
-  connect(TalmosRuvezoHelp1, &QAction::triggered, this, [] { ShowHelp(kHelpContents); });
+  connect(TalmosRuvezoHelp1, &QAction::triggered, this,
+          [] { TfrmGameHelpers::ShowHelp(kHelpContents); });
   connect(Support1, &QAction::triggered, this,
           [] { OpenWebPage(QString(RUVEZO_PUBLISHER_URL) + "support"); });
   connect(Varnocom1, &QAction::triggered, this, [] { OpenWebPage(RUVEZO_PUBLISHER_URL); });
@@ -417,7 +419,7 @@ void Tfrmmain::RefreshTable() { table_->update(); }
 void Tfrmmain::SendChatText(QLineEdit* edit, const char* suffix) {
   const QString text = edit->text() + (suffix ? QString::fromLatin1(suffix) : QString());
   // Sending belongs to the network game's chat; without one nothing leaves this machine.
-  if (!text.isEmpty() && IsMultiplayerNetworkGame()) DebugTrace("chat line");
+  if (!text.isEmpty() && IsMultiplayerNetworkGame()) TfrmGameHelpers::DebugTrace("chat line");
   edit->clear();
 }
 
@@ -528,8 +530,8 @@ void Tfrmmain::StartUp() {
   gSavedSeatLevels.style[1] = 2;
   gAutoFinish = 0;
   StartSound();
-  LoadSettings();
-  UpdateMenus();
+  TfrmGameHelpers::LoadSettings();
+  TfrmGameHelpers::UpdateMenus();
   LoadPlayersAndLocation();
   gGamePhase = 0;
   gGameMode = MakeGameMode("solo");
@@ -581,13 +583,13 @@ void Tfrmmain::LoadPlayersAndLocation() {
 void Tfrmmain::AppRestore() {
   if (!gFullScreen) return;
   int width = 800, height = 600;
-  SetDisplayResolution(width, height);
+  TfrmGameHelpers::SetDisplayResolution(width, height);
 }
 
 void Tfrmmain::AppMinimize() {
   if (!gFullScreen) return;
   int width = 0, height = 0;  // the desktop's own size
-  SetDisplayResolution(width, height);
+  TfrmGameHelpers::SetDisplayResolution(width, height);
   showNormal();
   showMinimized();
 }
@@ -615,10 +617,10 @@ void Tfrmmain::FormClose() {
   Timer1->stop();
   gNetGame = nullptr;
   gGameMode = MakeGameMode("solo");
-  if (!SaveSettings()) {
+  if (!TfrmGameHelpers::SaveSettings()) {
     // Reported, but the program still ends: the store kept its old file intact.
   }
-  StopSoundsForExit(!SwitchingProgram);
+  StopSoundsForExit(!TfrmGameHelpers::SwitchingProgram);
   if (frmPlayers)
     for (std::uint8_t seat = 2; seat <= 4; ++seat) frmPlayers->UnloadPuppetPlugIn(seat);
   if (frmLocation) {
@@ -626,7 +628,7 @@ void Tfrmmain::FormClose() {
     frmLocation->UnloadLocationPlugIn();
   }
   int width = 0, height = 0;
-  if (isFullScreen()) SetDisplayResolution(width, height);
+  if (isFullScreen()) TfrmGameHelpers::SetDisplayResolution(width, height);
   HideSeatBubbles();
   ReleaseSound();
 }

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
 #include "app/Main.h"
 #include "app/Scorepad.h"
@@ -220,4 +221,4 @@ void TMainFlowServices::AddScoreHistoryDoubleRule() {
 }
 
 void TMainFlowServices::LayoutWithoutChat() { window_.LayoutWithoutChat(); }
-void TMainFlowServices::RefreshPlugInList(int) { ::RefreshPlugInList(); }
+void TMainFlowServices::RefreshPlugInList(int) { TfrmGameHelpers::RefreshPlugInList(); }

@@ -168,7 +168,7 @@ bool Tfrmmain::eventFilter(QObject* watched, QEvent* event) {
       handled = !ctrl;
     }
   }
-  UpdateMenus();
+  TfrmGameHelpers::UpdateMenus();
   return handled;
 }
 
@@ -191,7 +191,7 @@ void Tfrmmain::ShowFirstRunPrompt() {
 void Tfrmmain::TableKeyDown() { GameStep(); }
 
 void Tfrmmain::TableClick() {
-  if (PeekHiddenPicture()) return;
+  if (TfrmGameHelpers::PeekHiddenPicture()) return;
   if (!GameModeIs(gGameMode, "solo") || gGamePhase > 15) {
     if (frmGameHelpers) frmGameHelpers->ShowPlayerInfo(LastMessage.x, LastMessage.y);
   }

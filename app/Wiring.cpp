@@ -78,20 +78,20 @@ void ConnectSubsystems() {
   gPlugInHooks.redrawTable = [] {
     if (frmLocation) frmLocation->RedrawTable();
   };
-  gPlugInHooks.updateMenus = [] { UpdateMenus(); };
+  gPlugInHooks.updateMenus = [] { TfrmGameHelpers::UpdateMenus(); };
   gPlugInHooks.updateScorePad = [] {
     if (frmStatistics) frmStatistics->UpdateScorePad();
   };
 
-  gDialogHooks.showHelp = [](int topic) { ShowHelp(topic); };
+  gDialogHooks.showHelp = [](int topic) { TfrmGameHelpers::ShowHelp(topic); };
   gDialogHooks.formatVersion = [] { return FormatVersion(); };
   gDialogHooks.mainWindow = []() -> QWidget* { return frmmain; };
-  gDialogHooks.updateMenus = [] { UpdateMenus(); };
+  gDialogHooks.updateMenus = [] { TfrmGameHelpers::UpdateMenus(); };
   gDialogHooks.redrawTable = [] {
     if (frmLocation) frmLocation->RedrawTable();
   };
   gDialogHooks.setDisplayResolution = [](int& width, int& height) {
-    SetDisplayResolution(width, height);
+    TfrmGameHelpers::SetDisplayResolution(width, height);
   };
   gPlugInHooks.isNetworkHost = [] { return IsNetworkHost(); };
 }

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
 #include "app/Main.h"
 #include "app/TableSurface.h"
@@ -81,7 +82,7 @@ void LeaveFullScreen() {
   int width = 0, height = 0;
   if (frmmain && frmmain->isFullScreen()) {
     frmmain->showNormal();
-    SetDisplayResolution(width, height);
+    TfrmGameHelpers::SetDisplayResolution(width, height);
   }
 }
 

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
 #include "app/Main.h"
 #include "app/Settings.h"
@@ -219,7 +220,7 @@ TEST_F(MainWindowShell, MenuStatesFollowThePhaseAndMode) {
     gGameMode = c.mode[0] == 's' ? MakeGameMode("solo") : MakeGameMode("netg");
     gGamePhase = static_cast<std::int8_t>(c.phase);
     gTrickNumber = static_cast<std::int16_t>(c.trick);
-    UpdateMenus();
+    TfrmGameHelpers::UpdateMenus();
     EXPECT_EQ(window_->Undo1->text(), "Can't Undo");
     EXPECT_FALSE(window_->Undo1->isEnabled());
     EXPECT_EQ(window_->ShowLastTrick1->isEnabled(), c.lastTrick);
@@ -253,7 +254,7 @@ TEST_F(MainWindowShell, NetworkMenuOnHostAndJoiner) {
     SCOPED_TRACE(std::to_string(c.host) + " " + std::to_string(c.phase));
     gIsHost = c.host;
     gGamePhase = static_cast<std::int8_t>(c.phase);
-    UpdateMenus();
+    TfrmGameHelpers::UpdateMenus();
     EXPECT_TRUE(window_->Network1->isEnabled());
     EXPECT_EQ(window_->RestartGame1->isEnabled(), c.restart);
     EXPECT_EQ(window_->AddPlayer1->isEnabled(), c.add);

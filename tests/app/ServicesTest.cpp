@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
 #include "netgame/NetPlayers.h"
 
@@ -21,7 +22,7 @@ TEST(Services, HelpTopicsNameTheirPages) {
 
 TEST(Services, HelpPagesAreInstalledBesideTheProgram) {
   std::string folder;
-  ASSERT_TRUE(GetFolder(FolderKind("HELP"), folder)) << ProgramFolder();
+  ASSERT_TRUE(TfrmGameHelpers::GetFolder(FolderKind("HELP"), folder)) << ProgramFolder();
   for (int topic = 0; topic <= 9; ++topic)
     EXPECT_TRUE(fs::exists(folder + "/" + HelpPage(topic))) << HelpPage(topic);
 }
@@ -31,19 +32,19 @@ TEST(Services, PictureCacheFolderIsCreatedOnFirstUse) {
   fs::remove_all(data);
   ::setenv("RUVEZO_DATA", data.c_str(), 1);
   std::string path;
-  ASSERT_TRUE(GetFolder(FolderKind("CEPC"), path));
+  ASSERT_TRUE(TfrmGameHelpers::GetFolder(FolderKind("CEPC"), path));
   EXPECT_EQ(path, (data / "Plug Ins" / "Cache").string());
   EXPECT_TRUE(fs::is_directory(data / "Plug Ins"));
-  EXPECT_FALSE(GetFolder(FolderKind("MUSI"), path));  // not shipped, never created
-  EXPECT_FALSE(GetFolder(FolderKind("XXXX"), path));
+  EXPECT_FALSE(TfrmGameHelpers::GetFolder(FolderKind("MUSI"), path));  // not shipped, never created
+  EXPECT_FALSE(TfrmGameHelpers::GetFolder(FolderKind("XXXX"), path));
 
   fs::create_directories(data / "Plug Ins" / "CE Bob");
-  EXPECT_TRUE(GetFolderFile(FolderKind("PLUG"), "CE Bob", path));
+  EXPECT_TRUE(TfrmGameHelpers::GetFolderFile(FolderKind("PLUG"), "CE Bob", path));
   EXPECT_EQ(path, (data / "Plug Ins" / "CE Bob").string());
-  EXPECT_FALSE(GetFolderFile(FolderKind("PLUG"), "Nobody", path));
+  EXPECT_FALSE(TfrmGameHelpers::GetFolderFile(FolderKind("PLUG"), "Nobody", path));
   // A name is an entry of the folder, never a way out of it.
-  EXPECT_FALSE(GetFolderFile(FolderKind("PLUG"), "../Plug Ins", path));
-  EXPECT_FALSE(GetFolderFile(FolderKind("PLUG"), "..", path));
+  EXPECT_FALSE(TfrmGameHelpers::GetFolderFile(FolderKind("PLUG"), "../Plug Ins", path));
+  EXPECT_FALSE(TfrmGameHelpers::GetFolderFile(FolderKind("PLUG"), "..", path));
   ::unsetenv("RUVEZO_DATA");
   fs::remove_all(data);
 }
@@ -56,7 +57,7 @@ TEST(Services, PlayerSummaryHasFourSeatsAsSeenHere) {
   SetNetPlayerName(1, "Me");
   SetNetPlayerName(2, "Robot");
   SetNetPlayerSkill(2, 3);
-  auto summary = BuildPlayerSummary();
+  auto summary = TfrmGameHelpers::BuildPlayerSummary();
   ASSERT_TRUE(summary);
   EXPECT_EQ(summary->count, 4);
   EXPECT_STREQ(summary->entries[0].name, "Me");
