@@ -147,7 +147,7 @@ void TfrmGameHelpers::AnimationStep() {
     GameOverStep();
     return;
   }
-  if (AnimationKind != kAnimNilExchange && Now() < NextStepTick) return;
+  if (Now() < NextStepTick) return;
   switch (AnimationKind) {
     case kAnimGesture2:
     case kAnimGesture3:
@@ -343,6 +343,8 @@ void TfrmGameHelpers::NilExchangeStep() {
   }
   NilStackLeft = std::int16_t(NilStackLeft + 8);
   NilStackRight = std::int16_t(NilStackRight - 8);
+  // By the clock, so the stacks move alike however many messages arrive.
+  NextStepTick = Now() + 2;
 }
 
 void TfrmGameHelpers::StartScoreAnimation(const std::int16_t oldScores[2],

@@ -484,7 +484,11 @@ void Tfrmmain::Opponents1Click() {}
 void Tfrmmain::ShowScorePad1Click() {
   if (frmStatistics) frmStatistics->show();
 }
-void Tfrmmain::ShowLastTrick1Click() {}
+void Tfrmmain::ShowLastTrick1Click() {
+  if (!frmGameHelpers || gTrickNumber < 1 || gTrickNumber > 13) return;
+  if (frmLocation) frmLocation->HideStatusText();
+  frmGameHelpers->ShowPreviousTrick(gTricks[gTrickNumber - 1]);
+}
 
 void Tfrmmain::Tutor1Click() {
   gTutor = !gTutor;

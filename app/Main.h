@@ -196,6 +196,10 @@ class Tfrmmain : public QMainWindow {
   // The roster changed: the Remove Player submenu is rebuilt before it is next shown.
   void RosterChanged() { removePlayerMenuStale_ = true; }
 
+  // --- Game flow: the pointer on the table, for the button tracking (MainFlowBinding.cpp) -----
+  QPoint TablePointer() const;
+  // --- End of the game flow's pointer ----------------------------------------------------------
+
  signals:
   // Tests watch the prompts the hook and the table click show.
   void promptShown(const QString& text);

@@ -71,6 +71,34 @@ class TMainFlowServices : public TFlowServices {
   void LayoutWithoutChat() override;
   void RefreshPlugInList(int which) override;
 
+  // --- Services form, animation scheduler and button tracking (MainFlowBinding.cpp) -----------
+  TFlowPoint TrackBidButton(int button, TFlowPoint pressed) override;
+  bool TrackPassButton() override;
+  bool TimerElapsed(int slot, int ticks) override;
+  void ResetTimer(int slot) override;
+  void ResetTimers() override;
+  void WaitTicks(int ticks) override;
+  int ThinkingDelay() override;
+  void PlaySound(int wave) override;
+  void PlaySoundOnChannel0(int wave) override;
+  void ShowGameMessage(const std::string& text) override;
+  std::int16_t TutorCardSlot() override;
+  void SetTutorCardSlot(std::int16_t slot) override;
+  void ClearCardHighlight() override;
+  void ClearHandCards() override;
+  bool HandleTableClick() override;
+  bool AnimationDone() override;
+  bool IsAnimating() override;
+  void StopAnimation() override;
+  void StartDeal(const THand& cards, bool withSound) override;
+  void StartDealFaceDown() override;
+  void StartNilAnimation(int count) override;
+  void StartScoreAnimation(const std::int16_t* oldScores, const std::int16_t* newScores) override;
+  void StartGameOver(bool won) override;
+  void StartPuppetGesture(TSeat seat, int group, int mood) override;
+  void PuppetSpeak(TSeat seat, int group, int mood) override;
+  // --- End of the services form and the animation scheduler -----------------------------------
+
  private:
   Tfrmmain& window_;
 };

@@ -168,6 +168,8 @@ bool Tfrmmain::eventFilter(QObject* watched, QEvent* event) {
       handled = !ctrl;
     }
   }
+  // The animations step with every message the hook sees.
+  if (frmGameHelpers && !ThreadIsHeld()) frmGameHelpers->AnimationStep();
   TfrmGameHelpers::UpdateMenus();
   return handled;
 }
@@ -271,8 +273,11 @@ void Tfrmmain::Timer1Timer() {
   // A wait that holds the thread runs no game step.
   if (ThreadIsHeld() || closing_) return;
   // An inert hook recorded nothing: the flow sees a plain tick, never an old key or click.
-  if (!hookActive_ || QApplication::activeWindow() != this)
+  if (!hookActive_ || QApplication::activeWindow() != this) {
     RecordMessage(kMsgTimer, 0, ClientPointOf(QCursor::pos()));
+    // With another window in front the hook sees nothing; the hand must not freeze behind it.
+    if (frmGameHelpers) frmGameHelpers->AnimationStep();
+  }
   TimerHoverStep();
   TimerGameStep();
 }
