@@ -350,11 +350,10 @@ bool TGameFlow::ReadPassInput(bool& confirmed) {
       }
     }
     if (chosen < gPassCount) {
-      for (int slot = 0; slot < 13; ++slot) {
-        if (gHands[1][slot] != kNoCard && Inside(m, svc_.HandSlotRect(slot))) {
-          SelectPassCard(slot);
-          return true;
-        }
+      const int slot = HandSlotAt(m.x, m.y);
+      if (slot >= 0) {
+        SelectPassCard(slot);
+        return true;
       }
     }
   }

@@ -110,12 +110,16 @@ int TGameFlow::GetCardToPlay(TSeat seat, bool& handled) {
 int TGameFlow::ReadCardClick(bool& handled) {
   const TFlowMessage m = svc_.LastMessage();
   if (m.kind != kMsgLeftButtonDown) return -1;
-  for (int slot = 0; slot < 13; ++slot) {
-    if (gHands[1][slot] != kNoCard && PointInRect(m.x, m.y, svc_.HandSlotRect(slot))) {
-      handled = true;
-      return slot;
-    }
-  }
+  const int slot = HandSlotAt(m.x, m.y);
+  if (slot >= 0) handled = true;
+  return slot;
+}
+
+int TGameFlow::HandSlotAt(int x, int y) {
+  // Hand cards overlap and each lies over the one before: the topmost card under the pointer
+  // is the one the user sees and means.
+  for (int slot = 12; slot >= 0; --slot)
+    if (gHands[1][slot] != kNoCard && PointInRect(x, y, svc_.HandSlotRect(slot))) return slot;
   return -1;
 }
 

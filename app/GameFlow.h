@@ -89,6 +89,8 @@ class TGameFlow {
   TSeat FirstLeader();
   int GetCardToPlay(TSeat seat, bool& handled);
   int ReadCardClick(bool& handled);
+  // The hand slot holding a card that lies topmost at a table point; -1 for none.
+  int HandSlotAt(int x, int y);
   void PlayChosenCard(TSeat seat, int slot);
   bool SoloCardPlayed(TSeat seat);
   void MoveCardToTrick(TSeat seat);

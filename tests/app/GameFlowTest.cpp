@@ -608,3 +608,18 @@ TEST(SoloStats, TextsAfterWinWinLoss) {
   EXPECT_EQ(gStreakIsWin, 1);
   EXPECT_EQ(gSoloPlayed, 0);
 }
+
+TEST_F(GameFlowTest, AClickOnOverlappingCardsTakesTheTopmostOne) {
+  struct OverlappingSlots : TScriptedServices {
+    TRect HandSlotRect(int slot) override { return {slot * 40, 400, slot * 40 + 56, 478}; }
+  } overlapping;
+  TGameFlow f(overlapping);
+  ResetHandTables();
+  for (int slot = 0; slot < 13; ++slot) gHands[1][slot] = TCard(slot);
+  EXPECT_EQ(f.HandSlotAt(45, 420), 1);  // slot 0 reaches here too, but lies under slot 1
+  EXPECT_EQ(f.HandSlotAt(20, 420), 0);
+  gHands[1][1] = kNoCard;  // a played card leaves the one beneath it uncovered
+  EXPECT_EQ(f.HandSlotAt(45, 420), 0);
+  EXPECT_EQ(f.HandSlotAt(12 * 40 + 50, 420), 12);
+  EXPECT_EQ(f.HandSlotAt(900, 420), -1);
+}
