@@ -27,11 +27,14 @@
 #include <cstdlib>
 
 #include "app/Boss.h"
+#include "app/DialogWiring.h"
 #include "app/GameFlow.h"
 #include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
 #include "app/Gamerules.h"
 #include "app/MainFlowServices.h"
+#include "app/Opponents.h"
+#include "app/Preferences.h"
 #include "app/Scorepad.h"
 #include "app/Settings.h"
 #include "app/Statistics.h"
@@ -41,6 +44,7 @@
 #include "netgame/Roles.h"
 #include "platform/settings/SettingsStore.h"
 #include "scene/Formbubble.h"
+#include "scene/Glimlets.h"
 #include "scene/Location.h"
 #include "scene/Players.h"
 #include "scene/PluginCatalog.h"
@@ -342,8 +346,7 @@ void Tfrmmain::BuildMenus() {
   connect(BossComing1, &QAction::triggered, this, [this] { ShowBossScreen(this); });
   connect(SoloStats1, &QAction::triggered, this, [this] { ShowSoloStats(this); });
   connect(Undo1, &QAction::triggered, this, [this] { Flow->UndoLast(); });
-  // The windows of these commands come with the dialogs' own work; until then they are off.
-  for (QAction* later : {AboutGlimletRuvezo1, Preferences1, Opponents1}) later->setEnabled(false);
+  connect(AboutGlimletRuvezo1, &QAction::triggered, this, [this] { ShowAboutBox(this); });
 }
 
 void Tfrmmain::RebuildRemovePlayerMenu() {
@@ -479,8 +482,16 @@ void Tfrmmain::Rules1Click() {
   ShowRulesDialog(this);
   if (isActiveWindow()) FormActivate();
 }
-void Tfrmmain::Preferences1Click() {}
-void Tfrmmain::Opponents1Click() {}
+void Tfrmmain::Preferences1Click() {
+  FormDeactivate();
+  ShowPreferencesDialog(this);
+  if (isActiveWindow()) FormActivate();
+}
+void Tfrmmain::Opponents1Click() {
+  FormDeactivate();
+  ShowOpponentsDialog(this);
+  if (isActiveWindow()) FormActivate();
+}
 void Tfrmmain::ShowScorePad1Click() {
   if (frmStatistics) frmStatistics->show();
 }
@@ -537,6 +548,7 @@ void Tfrmmain::StartUp() {
   TfrmGameHelpers::LoadSettings();
   TfrmGameHelpers::UpdateMenus();
   LoadPlayersAndLocation();
+  if (frmGlimlets) frmGlimlets->RefreshGlimlet();
   gGamePhase = 0;
   gGameMode = MakeGameMode("solo");
   gNetGame = nullptr;

@@ -478,6 +478,7 @@ void TfrmSettings::Button2Click() { DialogShowHelp(kHelpPreferences); }
 
 void ShowPreferencesDialog(QWidget* parent, int page) {
   if (!frmSettings) frmSettings = new TfrmSettings(parent ? parent : DialogMainWindow());
+  frmSettings->FormCreate();
   if (page >= 0) frmSettings->Tabs->setCurrentIndex(page);
   frmSettings->exec();
 }

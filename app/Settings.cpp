@@ -9,6 +9,7 @@
 #include "app/StoredPassword.h"
 #include "engine/Cards.h"
 #include "engine/Tables.h"
+#include "scene/Glimlets.h"
 
 std::uint8_t gFirstRun = 1;
 std::int32_t gSoloWon = 0;
@@ -266,6 +267,7 @@ void ReadPuppetKey(TSettingsKey& key, TSettingsStore& store, TSettingsHost& host
   for (int name : GlimletNames())
     if (const TSettingValue* value = store.Find(kPuppetKey, Name(name)))
       gGlimletValues.push_back(*value);
+  if (frmGlimlets) frmGlimlets->LoadGlimletSettings(key);
 }
 
 // The playlist's value names in numeric order: "10" after "9", whatever order they were stored in.
@@ -472,7 +474,10 @@ bool SaveSettingsTo(TSettingsStore& store, TSettingsHost& host, std::string* err
   flag(kHostChangesLocation, gHostChangesLocation);
   flag(kShowRulesToJoiner, gShowRulesToJoiner);
   flag(kShowCustomPuppets, gShowCustomPuppets);
-  for (const TSettingValue& value : gGlimletValues) store.Put(kPuppetKey, value);
+  if (frmGlimlets)
+    frmGlimlets->SaveGlimletSettings(key);
+  else
+    for (const TSettingValue& value : gGlimletValues) store.Put(kPuppetKey, value);
   flag(kPlaylistPlaying, host.IsPlaylistPlaying());
   number(kMusicVolume, host.CheckedMusicVolume());
   key.Close();

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/DialogWiring.h"
 #include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
 #include "app/Main.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
     // The windows in their fixed order; those of later dialogs join this list as they come.
     frmmain = new Tfrmmain;
     CreateWindows();
+    CreateDialogs(frmmain);
     frmmain->show();
     result = application.exec();
   } catch (const std::exception& error) {
@@ -145,6 +147,7 @@ int main(int argc, char** argv) {
   }
   LeaveFullScreen();
   ReportTiming();
+  ReleaseDialogs();
   delete frmmain;
   return result == 0 ? 0 : result;
 }

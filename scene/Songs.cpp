@@ -237,6 +237,22 @@ TfrmSongs::TfrmSongs(TSettingsStore* settings, const std::string& folder, QObjec
   InitQuickTimeMedia(5);
   gCurrentSongIndex = -1;
   bool playMovie = true;
+  std::unique_ptr<TSettingsStore> peek;
+  if (!settings) {
+    // The settings are loaded later; a copy is read now, so a damaged file is still found and
+    // reported by that load.
+    const std::string path = TSettingsStore::DefaultPath();
+    const std::string copy = path + ".movie-peek";
+    std::error_code ec;
+    if (std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing,
+                                   ec)) {
+      peek = std::make_unique<TSettingsStore>(copy);
+      if (!peek->Load()) peek.reset();
+      std::filesystem::remove(copy, ec);
+      std::filesystem::remove(copy + ".damaged", ec);
+    }
+    settings = peek.get();
+  }
   if (settings) {
     TSettingsKey key(*settings);
     bool value = true;

@@ -60,8 +60,8 @@ void SetMusicVolume(int volume);
 class TfrmSongs : public QObject {
   Q_OBJECT
  public:
-  // Reads "21000" (play the movie) from settings when given, else plays it; folder is where
-  // the movie is looked for (the program's folder when empty).
+  // Reads "21000" (play the movie) from settings, or without them from a copy of the settings
+  // file; folder is where the movie is looked for (the program's folder when empty).
   explicit TfrmSongs(TSettingsStore* settings = nullptr, const std::string& folder = {},
                      QObject* parent = nullptr);
   ~TfrmSongs() override;

@@ -110,7 +110,8 @@ TEST_F(SongsTest, SequenceFadesOutPlaysAndFadesIn) {
   Touch("QuillvaneB.mov");
   Touch("quillvaneA.MOV");
   Touch("Other.mov");
-  TfrmSongs songs(nullptr, folder.string());
+  TSettingsStore empty((folder / "none").string());
+  TfrmSongs songs(&empty, folder.string());
   ASSERT_EQ(movie.opened.size(), 1u);
   EXPECT_EQ(fs::path(movie.opened[0]).filename(), "quillvaneA.MOV");  // the first by name
   EXPECT_EQ(steps, Expected());
@@ -129,11 +130,12 @@ TEST_F(SongsTest, SettingOffPlaysNothing) {
 }
 
 TEST_F(SongsTest, NoMovieOrOneThatDoesNotOpenIsSilent) {
-  { TfrmSongs songs(nullptr, folder.string()); }
+  TSettingsStore empty((folder / "none").string());
+  { TfrmSongs songs(&empty, folder.string()); }
   EXPECT_EQ(movie.made, 0);
   Touch("QuillvaneOpening.mov");
   movie.opens = false;
-  TfrmSongs songs(nullptr, folder.string());
+  TfrmSongs songs(&empty, folder.string());
   EXPECT_EQ(movie.made, 1);
   EXPECT_TRUE(steps.empty());  // no fade, no window
 }
@@ -173,7 +175,8 @@ TEST_F(SongsTest, FreeingTheRecordsMidwayRestoresTheRamp) {
 }
 
 TEST(MusicHolder, VolumeStepsAndTitles) {
-  TfrmSongs songs(nullptr, fs::temp_directory_path().string() + "/ruvezo-no-such-folder");
+  TSettingsStore empty((fs::temp_directory_path() / "ruvezo-no-settings").string());
+  TfrmSongs songs(&empty, fs::temp_directory_path().string() + "/ruvezo-no-such-folder");
   const std::pair<int, int> steps[] = {{0, 25}, {9, 250}, {-1, 25}, {4, 125}, {20, 250}};
   for (auto [step, volume] : steps) {
     SCOPED_TRACE(step);

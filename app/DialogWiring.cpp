@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+// Binds the dialogs' hooks to the main window, the services form and the scene.
+#include "app/DialogWiring.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/Boss.h"
+#include "app/DialogHooks.h"
+#include "app/Gamehelpers.h"
+#include "app/GamehelpersServices.h"
+#include "app/Gamerules.h"
+#include "app/Main.h"
+#include "app/Opponents.h"
+#include "app/Preferences.h"
+#include "app/Settings.h"
+#include "netgame/Roles.h"
+#include "scene/AboutImage.h"
+#include "scene/Glimlets.h"
+#include "scene/Location.h"
+#include "scene/Songs.h"
+
+namespace {
+
+// Files dropped on the main window become custom pictures, each through the bounded readers.
+class TPictureDrop : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::DragEnter) {
+      auto* drag = static_cast<QDragEnterEvent*>(event);
+      if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+      return true;
+    }
+    if (event->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(event);
+      for (const QUrl& url : drop->mimeData()->urls())
+        if (url.isLocalFile() && frmGlimlets)
+          frmGlimlets->LoadGlimletPictureFile(url.toLocalFile().toStdString());
+      drop->acceptProposedAction();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+void CreateDialogs(QWidget* mainWindow) {
+  ConnectDialogs(mainWindow);
+  if (!frmgamerules) frmgamerules = new Tfrmgamerules(mainWindow);
+  if (!frmSongs) frmSongs = new TfrmSongs;
+  if (!frmOpponents) frmOpponents = new TfrmOpponents(mainWindow);
+  if (!frmSettings) frmSettings = new TfrmSettings(mainWindow);
+  if (!frmBoss) frmBoss = new TfrmBoss(mainWindow);
+  if (!frmGlimlets) frmGlimlets = new TfrmGlimlets;
+  if (!frmAboutImage) frmAboutImage = new TfrmAboutImage(mainWindow);
+  if (frmmain && frmGlimlets) {
+    frmmain->PuppetMenu = frmGlimlets->GetPuppetMenu();
+    // The catalog is read once the main window shows: the submenu follows it when opened.
+    QObject::connect(frmGlimlets->GetPuppetMenu(), &QMenu::aboutToShow, frmGlimlets, [] {
+      frmGlimlets->BuildMyPuppetMenu();
+      frmGlimlets->UpdateGlimletMenu(frmGlimlets->GetPuppetMenu());
+    });
+  }
+}
+
+void ConnectDialogs(QWidget* mainWindow) {
+  gDialogHooks.showHelp = [](int topic) { ShowHelp(topic); };
+  gDialogHooks.formatVersion = [] { return FormatVersion(); };
+  gDialogHooks.mainWindow = [] { return static_cast<QWidget*>(frmmain); };
+  gDialogHooks.updateMenus = [] { UpdateMenus(); };
+  gDialogHooks.redrawTable = [] {
+    if (frmLocation) frmLocation->RedrawTable();
+  };
+  gDialogHooks.setDisplayResolution = [](int& width, int& height) {
+    SetDisplayResolution(width, height);
+  };
+  gDialogHooks.layoutChat = [](bool floating) {
+    if (!frmmain) return;
+    if (floating)
+      frmmain->LayoutWithoutChat();
+    else
+      frmmain->LayoutWithChat();
+  };
+
+  gAboutHooks.formatVersion = [] { return FormatVersion(); };
+  gAboutHooks.playSoundOnChannel0 = [](int wave) {
+    if (frmGameHelpers) frmGameHelpers->PlaySoundOnChannel0(std::uint32_t(wave));
+  };
+
+  gGlimletHooks.playSound = [](int wave) {
+    if (frmGameHelpers) frmGameHelpers->PlaySound(std::uint32_t(wave));
+  };
+  gGlimletHooks.playerPuppetFile = [] { return std::string(gPlayerPuppetFile); };
+  gGlimletHooks.setPlayerPuppetFile = [](const std::string& file) {
+    CopyToField(file, gPlayerPuppetFile, sizeof gPlayerPuppetFile);
+  };
+  gGlimletHooks.isNetworkGame = [] { return IsNetworkGame(); };
+  gGlimletHooks.showHelp = [](int topic) { ShowHelp(topic); };
+  gGlimletHooks.showIdentityPreferences = [] { ShowPreferencesDialog(frmmain, 2); };
+  gGlimletHooks.puppetButton = []() -> QToolButton* {
+    return frmmain ? frmmain->PuppetButton : nullptr;
+  };
+
+  if (mainWindow) {
+    mainWindow->setAcceptDrops(true);
+    mainWindow->installEventFilter(new TPictureDrop(mainWindow));
+  }
+}
+
+void ShowAboutBox(QWidget* parent) {
+  if (!frmAboutImage) frmAboutImage = new TfrmAboutImage(parent);
+  frmAboutImage->exec();
+}
+
+void ReleaseDialogs() {
+  delete frmSongs;
+  frmSongs = nullptr;
+}
