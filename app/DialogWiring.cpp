@@ -70,16 +70,7 @@ void CreateDialogs(QWidget* mainWindow) {
 }
 
 void ConnectDialogs(QWidget* mainWindow) {
-  gDialogHooks.showHelp = [](int topic) { ShowHelp(topic); };
-  gDialogHooks.formatVersion = [] { return FormatVersion(); };
-  gDialogHooks.mainWindow = [] { return static_cast<QWidget*>(frmmain); };
-  gDialogHooks.updateMenus = [] { UpdateMenus(); };
-  gDialogHooks.redrawTable = [] {
-    if (frmLocation) frmLocation->RedrawTable();
-  };
-  gDialogHooks.setDisplayResolution = [](int& width, int& height) {
-    SetDisplayResolution(width, height);
-  };
+  // Help, version, menus, the table and the display mode are bound with the other subsystems.
   gDialogHooks.layoutChat = [](bool floating) {
     if (!frmmain) return;
     if (floating)
@@ -101,7 +92,7 @@ void ConnectDialogs(QWidget* mainWindow) {
     CopyToField(file, gPlayerPuppetFile, sizeof gPlayerPuppetFile);
   };
   gGlimletHooks.isNetworkGame = [] { return IsNetworkGame(); };
-  gGlimletHooks.showHelp = [](int topic) { ShowHelp(topic); };
+  gGlimletHooks.showHelp = [](int topic) { TfrmGameHelpers::ShowHelp(topic); };
   gGlimletHooks.showIdentityPreferences = [] { ShowPreferencesDialog(frmmain, 2); };
   gGlimletHooks.puppetButton = []() -> QToolButton* {
     return frmmain ? frmmain->PuppetButton : nullptr;

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// The dialogs inside the program: a file dropped on the main window becomes a custom picture,
+// and rules set in the dialog come back from the settings.
+#include "app/DialogWiring.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "app/DialogHooks.h"
+#include "app/Gamerules.h"
+#include "app/Settings.h"
+#include "engine/Tables.h"
+#include "scene/Glimlets.h"
+#include "tests/app/DialogTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(DialogWiring, DroppedFilesBecomeCustomPicturesThroughTheBoundedReaders) {
+  DialogTestApp();
+  QWidget window;
+  ConnectDialogs(&window);
+  std::vector<std::string> messages;
+  gGlimletHooks.showMessage = [&](const std::string& text) { messages.push_back(text); };
+  gGlimletHooks.playerPuppetFile = [] { return std::string("plaZira.dll"); };
+  if (!frmGlimlets) frmGlimlets = new TfrmGlimlets;
+  const fs::path folder = fs::temp_directory_path() / "ruvezo-dialog-drop";
+  fs::create_directories(folder);
+  const fs::path good = folder / "me.bmp", bad = folder / "broken.jpg";
+  QImage picture(200, 100, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  ASSERT_TRUE(picture.save(QString::fromStdString(good.string()), "BMP"));
+  std::ofstream(bad) << "not a picture";
+
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(good.string())),
+                QUrl::fromLocalFile(QString::fromStdString(bad.string()))});
+  window.show();
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &drop);
+
+  ASSERT_TRUE(gRecentGlimletPictures[0].picture) << messages.size();
+  EXPECT_EQ(gRecentGlimletPictures[0].path, good.string());
+  EXPECT_EQ(gRecentGlimletPictures[0].picture->size(), QSize(64, 32));
+  EXPECT_FALSE(gRecentGlimletPictures[1].picture);
+  EXPECT_EQ(messages, std::vector<std::string>{"An error occurred opening the file."});
+  gGlimletHooks = {};
+  gDialogHooks = {};
+  fs::remove_all(folder);
+}
+
+TEST(DialogWiring, RulesFromTheDialogComeBackFromTheSettings) {
+  DialogTestApp();
+  SetRole(TRole::Solo);
+  ResetSettingsGlobals();
+  gDialogHooks = {};
+  Tfrmgamerules dialog;
+  dialog.Rules = gSavedGameRules;
+  dialog.FormShow();
+  dialog.gameTo->setCurrentIndex(4);
+  dialog.sandbagsCount->setCurrentIndex(12);
+  dialog.leadStyle->setCurrentIndex(0);
+  dialog.Button2Click();
+
+  const fs::path file = fs::temp_directory_path() / "ruvezo-dialog-rules-settings";
+  fs::remove(file);
+  TSettingsHost host;
+  {
+    TSettingsStore store(file.string());
+    ASSERT_TRUE(SaveSettingsTo(store, host));
+  }
+  ResetSettingsGlobals();
+  EXPECT_EQ(gSavedGameRules.gameTo, 500);
+  TSettingsStore store(file.string());
+  ASSERT_TRUE(store.Load());
+  LoadSettingsFrom(store, host);
+  EXPECT_EQ(gSavedGameRules.gameTo, 2000);
+  EXPECT_EQ(gSavedGameRules.sandbagsCount, 25);
+  EXPECT_EQ(gSavedGameRules.leadStyle, kLeadDealersLeft);
+  fs::remove(file);
+}
+
+}  // namespace
