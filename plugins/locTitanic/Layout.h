@@ -20,14 +20,14 @@ constexpr int kSheetWidth = 640;
 
 constexpr int kHandW = 56, kHandH = 78;  // hand and pass-row cards
 constexpr int kHandStep = 40;
-constexpr int kPlayedW = 50, kPlayedH = 70;  // cards on the cloth
-constexpr int kPileLongSide = 58, kPileShortSide = 44;
+constexpr int kPlayedW = 46, kPlayedH = 64;  // cards on the cloth
+constexpr int kPileW = 42, kPileH = 56;
 constexpr int kCountSize = 22;
 constexpr int kPanelW = 360, kPanelH = 114;  // bid panel
 constexpr int kBidButtonW = 44, kBidButtonH = 34, kBidButtonGap = 6;
 constexpr int kPromptW = 250, kPromptH = 120;
 constexpr int kPromptButtonW = 76, kPromptButtonH = 28;
-constexpr int kTallyW = 84, kTallyH = 46;
+constexpr int kTallyW = 44, kTallyH = 78;
 constexpr int kPadW = 250, kPadH = 160;
 constexpr int kOrnamentW = 48, kOrnamentH = 66;
 constexpr int kPassButtonW = 96, kPassButtonH = 34;
@@ -46,42 +46,42 @@ inline std::vector<Place> Places() {
   std::vector<Place> p = {
       {501, At(338, 45, kHandW, kHandH)},
       {502, {kHandStep, 0, 0, 0}},
-      {503, At(276, 134, kTallyW, kTallyH)},
-      {504, At(84, 184, kPadW, kPadH)},
-      {505, {247, -1, 0, 0}},
-      {507, At(10, 18, kOrnamentW, kOrnamentH)},
+      {503, At(258, 382, kTallyW, kTallyH)},
+      {504, At(172, 184, kPadW, kPadH)},
+      {505, {22, -1, 0, 0}},
+      {507, At(36, 193, kOrnamentW, kOrnamentH)},
       {508, {118, 135, 0, 0}},
       {509, {136, 135, 0, 0}},
-      {510, At(164, 284, kPlayedW, kPlayedH)},
-      {513, At(126, 226, kPlayedW, kPlayedH)},
-      {516, At(88, 284, kPlayedW, kPlayedH)},
-      {519, At(126, 342, kPlayedW, kPlayedH)},
+      {510, At(271, 283, kPlayedW, kPlayedH)},
+      {513, At(236, 231, kPlayedW, kPlayedH)},
+      {516, At(201, 283, kPlayedW, kPlayedH)},
+      {519, At(236, 335, kPlayedW, kPlayedH)},
       {522, {32, 0, 0, 0}},
       {523, {7, 0, 0, 0}},
-      {524, At(134, 160, kPileLongSide, kPileShortSide)},
-      {525, At(24, 404, kPileShortSide, kPileLongSide)},
-      {526, At(134, 400, kPileLongSide, kPileShortSide)},
-      {527, At(198, 170, kPileShortSide, kPileLongSide)},
-      {528, At(110, 184, kPromptW, kPromptH)},
+      {524, At(120, 195, kPileW, kPileH)},
+      {525, At(200, 383, kPileW, kPileH)},
+      {526, At(112, 380, kPileW, kPileH)},
+      {527, At(280, 188, kPileW, kPileH)},
+      {528, At(200, 184, kPromptW, kPromptH)},
       {529, At(8, 432, kViewW, kViewH)},
       {530, {40, 135, 0, 0}},
       {531, {58, 135, 0, 0}},
       {532, {76, 135, 0, 0}},
       {533, {94, 135, 0, 0}},
-      {534, At(20, 34, kCountSize, kCountSize)},
+      {534, At(34, 20, kCountSize, kCountSize)},
       {535, At(34, 20, kCountSize, kCountSize)},
-      {536, At(20, 34, kCountSize, kCountSize)},
+      {536, At(34, 20, kCountSize, kCountSize)},
       {537, At(34, 20, kCountSize, kCountSize)},
-      {552, At(212, 129, kPanelW, kPanelH)},
-      {553, At(274, 410, kPassButtonW, kPassButtonH)},
-      {554, At(254, 221, kHandW, kHandH)},
-      {560, {18, 40, 0, 0}},
-      {561, {38, 40, 0, 0}},
+      {552, At(224, 129, kPanelW, kPanelH)},
+      {553, At(214, 58, kPassButtonW, kPassButtonH)},
+      {554, At(252, 12, kHandW, kHandH)},
+      {560, {28, 3, 0, 0}},
+      {561, {65, 3, 0, 0}},
   };
   for (int seat = 1; seat <= 4; ++seat) {
     const int offsets[5] = {0, 511, 514, 517, 520};
-    p.push_back({offsets[seat], {34, 1000, 0, 0}});     // suit glyph: centred across
-    p.push_back({offsets[seat] + 1, {7, 1000, 0, 0}});  // rank glyph: centred across
+    p.push_back({offsets[seat], {30, 1000, 0, 0}});     // suit glyph: centred across
+    p.push_back({offsets[seat] + 1, {6, 1000, 0, 0}});  // rank glyph: centred across
   }
   for (int n = 0; n <= 13; ++n) {
     p.push_back({800 + n, BidButton(n)});
@@ -112,14 +112,14 @@ inline std::vector<Sprite> Sprites() {
   };
   for (int k = 0; k < 4; ++k) s.push_back({691 + k, 22, 24});
   for (int k = 0; k < 13; ++k) s.push_back({695 + k, 24, 22});
-  // Seat 1's played-card images serve every seat; the piles differ by orientation.
-  s.push_back({609, kPileShortSide, kPileLongSide});
-  s.push_back({629, kPileLongSide, kPileShortSide});
+  // Seat 1's played-card and pile images serve every seat.
+  s.push_back({609, kPileW, kPileH});
+  s.push_back({629, 0, 0, 609});
   s.push_back({649, 0, 0, 609});
-  s.push_back({669, 0, 0, 629});
+  s.push_back({669, 0, 0, 609});
   s.push_back({610, kPlayedW, kPlayedH});
-  for (int k = 0; k < 4; ++k) s.push_back({611 + k, 26, 28});
-  for (int k = 0; k < 13; ++k) s.push_back({615 + k, 28, 22});
+  for (int k = 0; k < 4; ++k) s.push_back({611 + k, 24, 26});
+  for (int k = 0; k < 13; ++k) s.push_back({615 + k, 26, 20});
   for (int seat = 2; seat <= 4; ++seat)
     for (int k = 0; k <= 17; ++k) s.push_back({kSeatBase[seat] + k, 0, 0, 610 + k});
   for (int n = 1; n <= 13; ++n) {

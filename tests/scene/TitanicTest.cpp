@@ -130,7 +130,7 @@ TEST_F(Titanic, MidTrickTableMatchesTheGoldenImage) {
   const QImage actual = QImage(reinterpret_cast<const uchar*>(scene.pixels.data()), scene.width,
                                scene.height, scene.width * 4, QImage::Format_RGB32)
                             .copy();
-  actual.save(QDir::current().filePath("titanic-midtrick.png"));
+  actual.save(QString::fromStdString(FixtureFolder() + "/titanic-midtrick.png"));
   const QString golden = QString::fromStdString(GoldenFolder()) + "/titanic-midtrick.png";
   if (std::getenv("RUVEZO_UPDATE_GOLDEN")) ASSERT_TRUE(actual.save(golden));
   const QImage expected = QImage(golden).convertToFormat(QImage::Format_RGB32);
@@ -177,5 +177,5 @@ TEST_F(Titanic, LitBidButtonStandsOutAndTheScorePadFitsItsText) {
   const TPicture& scene = location->ScenePicture;
   QImage(reinterpret_cast<const uchar*>(scene.pixels.data()), scene.width, scene.height,
          scene.width * 4, QImage::Format_RGB32)
-      .save(QDir::current().filePath("titanic-bidding.png"));
+      .save(QString::fromStdString(FixtureFolder() + "/titanic-bidding.png"));
 }

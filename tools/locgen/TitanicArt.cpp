@@ -333,14 +333,16 @@ QImage Tally() {
   Begin(p);
   const QRectF r(0, 0, kTallyW, kTallyH);
   BrassFramedPanel(p, r, 6, QColor(112, 46, 28), kMahoganyDark);
-  // White fields behind the figures the game writes (rows of text at y 6 and 26).
-  const QFont label = FittedFont(kSerif, QFont::Bold, "THEM", QSizeF(32, 10), 10);
+  // A label over each white field; the game writes the figures into the fields (text rows at
+  // y 16 and 53).
+  const QFont label = FittedFont(kSerif, QFont::Bold, "THEM", QSizeF(34, 9), 10);
+  const double fieldTop[2] = {14.5, 51.5};
   for (int row = 0; row < 2; ++row) {
-    const QRectF field(38, 4.5 + row * 20, 42, 17);
+    EngravedText(p, QRectF(0, fieldTop[row] - 12.5, kTallyW, 12), row == 0 ? "US" : "THEM", label,
+                 kGoldLight);
     p.setPen(QPen(kGoldDark, 1));
     p.setBrush(Qt::white);
-    p.drawRoundedRect(field, 2.5, 2.5);
-    EngravedText(p, QRectF(4, 4.5 + row * 20, 34, 17), row == 0 ? "US" : "THEM", label, kGoldLight);
+    p.drawRoundedRect(QRectF(2.5, fieldTop[row], kTallyW - 5, 17), 2.5, 2.5);
   }
   return image;
 }
@@ -437,7 +439,7 @@ QImage Table() {
     p.drawPath(SuitPath(3, QRectF(frame.center().x() - 5, frame.center().y() - 8, 10, 16)));
   }
   // Brass sconces between the panels throw warm pools of light up the wall.
-  for (double x : {106.0, 206.0, 306.0}) {
+  for (double x : {106.0, 306.0}) {
     QRadialGradient pool(QPointF(x, 30), 46);
     pool.setColorAt(0, QColor(255, 196, 120, 90));
     pool.setColorAt(1, QColor(255, 170, 90, 0));
@@ -621,8 +623,8 @@ QImage SheetSprite(int id, int w, int h) {
     RankGlyph(p, id - 695, r);
   } else if (id == 708) {
     CardBack(p, r, 5.5);
-  } else if (id == 609 || id == 629) {
-    TrickPile(p, r, id == 629);
+  } else if (id == 609) {
+    TrickPile(p, r, false);
   } else if (id >= 856 && id <= 868) {
     CountBadge(p, id - 855, r);
   }

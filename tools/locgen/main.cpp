@@ -67,10 +67,10 @@ void WritePreview(const QDir& out, const QImage& table, const QImage& view, cons
     sprite(titanic::kSeatBase[seat], c.left, c.top);
     const Box suit = placed.at(titanic::kSeatBase[seat] + 1 + cards[seat][0]);
     const Box rank = placed.at(titanic::kSeatBase[seat] + 5 + cards[seat][1]);
-    sprite(titanic::kSeatBase[seat] + 1 + cards[seat][0], c.left + (50 - suit.Width()) / 2,
-           c.top + 34);
-    sprite(titanic::kSeatBase[seat] + 5 + cards[seat][1], c.left + (50 - rank.Width()) / 2,
-           c.top + 7);
+    sprite(titanic::kSeatBase[seat] + 1 + cards[seat][0],
+           c.left + (titanic::kPlayedW - suit.Width()) / 2, c.top + 30);
+    sprite(titanic::kSeatBase[seat] + 5 + cards[seat][1],
+           c.left + (titanic::kPlayedW - rank.Width()) / 2, c.top + 6);
   }
   const int piles[5] = {0, 527, 524, 525, 526};
   const int counts[5] = {0, 537, 534, 535, 536};
