@@ -319,3 +319,25 @@ TEST_F(PuppetTest, PictureFilesByExtension) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PuppetTest, TheUsersOwnPuppetSpeaksThroughItsPlugInOrBase) {
+  std::string own = "plaFixture.dll";
+  gPuppetHooks.playerPuppetFile = [&] { return own; };
+  gPuppetHooks.playWaveOnFreeChannel = [](std::span<const std::uint8_t>, int pan) {
+    EXPECT_EQ(pan, 3);  // the user's own puppet plays centred
+    return 0;
+  };
+  EXPECT_EQ(frmPlayers->PlayPuppetSound(0, 10), 0);
+  EXPECT_EQ(frmPlayers->GetPuppetId(0, 1), 0);
+  MakeCEFolder("CE Me", {{5002, 5}, {5003, 6}, {6000, 7}});
+  own = "Plug Ins\\CE Me";
+  gPuppetHooks.personaGender = [] { return 2; };
+  EXPECT_EQ(frmPlayers->PlayPuppetSound(0, 20), 0);  // the male base's voice
+  EXPECT_EQ(frmPlayers->GetPuppetId(0, 1), 18);
+  own = "plaGone.dll";
+  EXPECT_EQ(frmPlayers->PlayPuppetSound(0, 10), -1);
+}
+
+}  // namespace
