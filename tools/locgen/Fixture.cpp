@@ -30,7 +30,7 @@ QImage Solid(int w, int h, std::uint32_t colour) {
   return image;
 }
 
-struct FixtureSpec {
+struct FixtureKind {
   const char* name;  // plug-in file name without ".dll"
   int tableW, tableH;
   std::vector<int> views;
@@ -38,7 +38,7 @@ struct FixtureSpec {
   bool bidPanel;
 };
 
-bool WriteFixture(const QDir& out, const FixtureSpec& spec) {
+bool WriteFixture(const QDir& out, const FixtureKind& kind) {
   const auto sprites = fixture::Sprites();
   int sheetH = 0;
   const auto placed = PackSheet(sprites, fixture::kSheetW, &sheetH);
@@ -63,16 +63,16 @@ bool WriteFixture(const QDir& out, const FixtureSpec& spec) {
   std::vector<std::uint32_t> ramp(256);
   for (std::uint32_t i = 0; i < 256; ++i) ramp[i] = (i << 16) | (i << 8) | i;
 
-  const QString prefix = QString::fromLatin1(spec.name) + "_";
+  const QString prefix = QString::fromLatin1(kind.name) + "_";
   auto file = [&](const char* leaf) { return prefix + leaf; };
   bool ok =
-      WritePictureBmp(TableImage(spec.tableW, spec.tableH), out.filePath(file("table.bmp"))) &&
+      WritePictureBmp(TableImage(kind.tableW, kind.tableH), out.filePath(file("table.bmp"))) &&
       WritePictureBmp(sheet, out.filePath(file("sheet.bmp"))) &&
       WriteIndexedBmp(fixture::kSheetW, sheetH, mask, ramp, out.filePath(file("mask.bmp")));
-  for (int id : spec.views)
+  for (int id : kind.views)
     ok = ok && WritePictureBmp(Solid(20, 10, fixture::FixtureViewColour(id)),
                                out.filePath(prefix + QString("view%1.bmp").arg(id)));
-  if (spec.bidPanel) {
+  if (kind.bidPanel) {
     // The panel's mask is opaque but for its last column, so the masking shows.
     std::vector<std::uint8_t> panelMask(fixture::kPanelW * fixture::kPanelH, 0);
     for (int y = 0; y < fixture::kPanelH; ++y)
@@ -88,21 +88,21 @@ bool WriteFixture(const QDir& out, const FixtureSpec& spec) {
   }
   if (!ok) return false;
 
-  QFile rc(out.filePath(QString::fromLatin1(spec.name) + ".rc"));
+  QFile rc(out.filePath(QString::fromLatin1(kind.name) + ".rc"));
   if (!rc.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
   QTextStream s(&rc);
   s << "#pragma code_page(65001)\n"
     << "127 BITMAP \"" << file("table.bmp") << "\"\n"
     << "129 BITMAP \"" << file("sheet.bmp") << "\"\n"
     << "130 BITMAP \"" << file("mask.bmp") << "\"\n";
-  for (int id : spec.views) s << id << " BITMAP \"" << prefix << "view" << id << ".bmp\"\n";
-  if (spec.bidPanel)
+  for (int id : kind.views) s << id << " BITMAP \"" << prefix << "view" << id << ".bmp\"\n";
+  if (kind.bidPanel)
     s << "4000 BITMAP \"" << file("bid.bmp") << "\"\n4001 BITMAP \"" << file("bidlit.bmp")
       << "\"\n4002 BITMAP \"" << file("bidmask.bmp") << "\"\n4000 WAVE \"" << file("w4000.wav")
       << "\"\n";
   s << "STRINGTABLE\nBEGIN\n";
-  if (spec.displayName) s << "  50501, " << RcString(spec.displayName) << "\n";
-  if (!spec.views.empty()) s << "  151, \"First View\"\n";
+  if (kind.displayName) s << "  50501, " << RcString(kind.displayName) << "\n";
+  if (!kind.views.empty()) s << "  151, \"First View\"\n";
   for (const auto& place : fixture::Places())
     s << "  " << place.id << ", \"" << RectString(place.box) << "\"\n";
   for (const auto& [id, box] : placed) s << "  " << id << ", \"" << RectString(box) << "\"\n";
@@ -114,13 +114,13 @@ bool WriteFixture(const QDir& out, const FixtureSpec& spec) {
 }  // namespace
 
 bool GenerateFixtures(const QDir& out) {
-  const FixtureSpec specs[] = {
+  const FixtureKind kinds[] = {
       {"locFix_Room", fixture::kTableW, fixture::kTableH, {151, 152, 154}, "Fixture Room", true},
       {"fixViewless", fixture::kWideTableW, fixture::kWideTableH, {}, "Viewless Hall", false},
       {"locSingle", fixture::kTableW, fixture::kTableH, {151}, nullptr, false},
   };
-  for (const FixtureSpec& spec : specs)
-    if (!WriteFixture(out, spec)) return false;
+  for (const FixtureKind& kind : kinds)
+    if (!WriteFixture(out, kind)) return false;
   return true;
 }
 
