@@ -25,6 +25,13 @@ class XRandrGammaDevice : public TGammaDevice {
     ramps.clear();
     if (!Open() || noRandr_) return false;
     crtcs_.clear();
+    // A CRTC that goes away meanwhile must not end the program through Xlib's default handler.
+    gXError = false;
+    auto* previous = XSetErrorHandler(NoteXError);
+    struct Restore {
+      XErrorHandler handler;
+      ~Restore() { XSetErrorHandler(handler); }
+    } restore{previous};
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display_, root_);
     if (!resources) return false;
     for (int i = 0; i < resources->ncrtc; ++i) {
@@ -41,6 +48,8 @@ class XRandrGammaDevice : public TGammaDevice {
       ramps.push_back(std::move(ramp));
     }
     XRRFreeScreenResources(resources);
+    XSync(display_, False);
+    if (gXError) ramps.clear(), crtcs_.clear();
     return !ramps.empty();
   }
 
