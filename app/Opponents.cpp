@@ -14,6 +14,7 @@
 #include "app/Preferences.h"
 #include "app/Version.h"
 #include "engine/Tables.h"
+#include "netgame/NetPlayers.h"
 #include "netgame/Roles.h"
 #include "scene/Players.h"
 #include "scene/PluginCatalog.h"
@@ -202,18 +203,32 @@ void TfrmOpponents::ShowReadOnlySeat(int side) {
   const int seat = side + 2;
   Name[side]->clear();
   PlaFile[side].clear();
+  const int index = NetPlayerIndexOfPosition(seat);
   std::string identifier;
-  if (frmPlayers)
+  if (index >= 0 && frmPlayers)
     if (const TPuppetRecord* record = frmPlayers->GetPuppetRecord(seat))
       identifier = record->Identifier;
-  const char* name = frmPlayers ? frmPlayers->GetSeatName(std::uint8_t(seat), 0) : nullptr;
-  Name[side]->addItem(QString::fromLatin1(name && *name ? name : identifier.c_str()));
+  const bool computer = index >= 0 && NetPlayerSkill(index) != 0;
+  if (index < 0) {
+    Name[side]->addItem("None");
+  } else if (computer) {
+    Name[side]->addItem(QString::fromStdString(identifier));
+  } else {
+    char name[64];
+    GetNetPlayerName(index, name, sizeof name);
+    Name[side]->addItem(QString::fromLatin1(name));
+  }
   PlaFile[side].push_back(identifier);
   Name[side]->setCurrentIndex(0);
-  SetItems(Skill[side], kSkills);
-  SetItems(Style[side], kStyles);
-  Skill[side]->setCurrentIndex(std::clamp<int>(Levels->skill[seat], 1, 4) - 1);
-  Style[side]->setCurrentIndex(std::clamp<int>(Levels->style[seat], 1, 3) - 1);
+  if (computer) {
+    SetItems(Skill[side], kSkills);
+    SetItems(Style[side], kStyles);
+    Skill[side]->setCurrentIndex(std::clamp<int>(NetPlayerSkill(index), 1, 4) - 1);
+    Style[side]->setCurrentIndex(std::clamp<int>(NetPlayerStyle(index), 1, 3) - 1);
+  } else {
+    SetItems(Skill[side], {"Human"});
+    SetItems(Style[side], {"Human"});
+  }
   ShowSeatIcon(side, identifier);
 }
 

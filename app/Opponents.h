@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Puppets dialog: the table's location and, in solo play, the puppet, skill and style of each
-// of the three other seats. In a network game the seats are shown read-only; only the location
-// can be changed. Its lists come from the plug-in catalog.
+// of the three other seats. In a network game the seats are shown read-only (the host's seating
+// comes with the network game); only the location can be changed. Its lists come from the plug-in
+// catalog.
 #pragma once
 
 #include <QDialog>

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "app/DialogHooks.h"
@@ -108,11 +109,17 @@ TEST_F(OpponentsTest, JoinerSeatsAreReadOnly) {
   for (int side = 0; side < 3; ++side) {
     EXPECT_FALSE(dialog->Name[side]->isEnabled());
     EXPECT_FALSE(dialog->Skill[side]->isEnabled());
-    EXPECT_EQ(dialog->Name[side]->count(), 1);
+    ASSERT_EQ(dialog->Name[side]->count(), 1);
+    // No player table yet: every seat reads as empty.
+    EXPECT_EQ(dialog->Name[side]->itemText(0), "None");
+    EXPECT_EQ(dialog->Skill[side]->currentText(), "Human");
+    EXPECT_EQ(dialog->Style[side]->currentText(), "Human");
   }
   EXPECT_TRUE(dialog->Location->isEnabled());
+  const TSeatLevels before = gSeatLevels;
   dialog->OkButtonClick();
   EXPECT_EQ(greetings, 0);
+  EXPECT_EQ(std::memcmp(&gSeatLevels, &before, sizeof before), 0);
 }
 
 }  // namespace
