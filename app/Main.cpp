@@ -225,8 +225,9 @@ void Tfrmmain::BuildChatArea() {
   PuppetMenu = new QMenu(this);
   PuppetMenu->setObjectName("PuppetMenu");
   connect(PuppetButton, &QToolButton::clicked, this, [this] {
-    if (!PuppetMenu->isEmpty())
-      PuppetMenu->popup(PuppetButton->mapToGlobal(QPoint(PuppetButton->width(), 0)));
+    QMenu* menu = frmGlimlets ? frmGlimlets->GetPuppetMenu() : PuppetMenu;
+    if (menu && !menu->isEmpty())
+      menu->popup(PuppetButton->mapToGlobal(QPoint(PuppetButton->width(), 0)));
   });
   ChatHistory = new QPlainTextEdit(chatArea_);
   ChatHistory->setObjectName("ChatHistory");
@@ -602,16 +603,19 @@ void Tfrmmain::AppRestore() {
   TfrmGameHelpers::SetDisplayResolution(width, height);
 }
 
-void Tfrmmain::AppMinimize() {
-  if (!gFullScreen) return;
-  int width = 0, height = 0;  // the desktop's own size
-  TfrmGameHelpers::SetDisplayResolution(width, height);
-  showNormal();
-  showMinimized();
-}
+// The desktop's mode never changed, so a minimised full-screen table has nothing to give back;
+// restoring brings the full-screen table again.
+void Tfrmmain::AppMinimize() {}
 
 void Tfrmmain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) {
+    const auto old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    if (windowState() & Qt::WindowMinimized)
+      AppMinimize();
+    else if (old & Qt::WindowMinimized)
+      AppRestore();
+  }
   if (event->type() == QEvent::ActivationChange) {
     if (isActiveWindow())
       FormActivate();

@@ -48,10 +48,7 @@ class MainWindowShell : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    // A second run: no full-screen question, no first-run offer.
-    std::ofstream(folder_ / "settings")
-        << "RUVEZO-SETTINGS 1\n[Software\\Quillvane\\Ruvezo\\1.0]\n\"150\"=dword:00000000\n"
-           "[Software\\Quillvane\\Glimlets\\1.0]\n\"123\"=dword:00000000\n";
+    std::ofstream(folder_ / "settings") << SettingsText();
     ::setenv("RUVEZO_SETTINGS", (folder_ / "settings").c_str(), 1);
     ::setenv("RUVEZO_DATA", (folder_ / "data").c_str(), 1);
     window_ = new Tfrmmain;
@@ -68,6 +65,12 @@ class MainWindowShell : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
     ASSERT_TRUE(window_->HookActive());
   }
+  // A second run: no full-screen question, no first-run offer.
+  virtual const char* SettingsText() {
+    return "RUVEZO-SETTINGS 1\n[Software\\Quillvane\\Ruvezo\\1.0]\n\"150\"=dword:00000000\n"
+           "[Software\\Quillvane\\Glimlets\\1.0]\n\"123\"=dword:00000000\n";
+  }
+
   void TearDown() override {
     window_->close();
     delete window_;
@@ -272,4 +275,33 @@ TEST_F(MainWindowShell, ClosingSavesTheSettings) {
   ASSERT_TRUE(key.Open(kPuppetKey, false));
   EXPECT_TRUE(ReadBoolDefault(key, "127", false));
   gTelepathy = 0;
+}
+
+namespace {
+// A first run whose full-screen choice was already made.
+class FirstRunShell : public MainWindowShell {
+ protected:
+  const char* SettingsText() override {
+    return "RUVEZO-SETTINGS 1\n[Software\\Quillvane\\Glimlets\\1.0]\n\"123\"=dword:00000000\n";
+  }
+};
+}  // namespace
+
+TEST_F(FirstRunShell, WelcomeIsOfferedOnceWhenTheWindowIsActive) {
+  QTest::qWait(200);  // timer ticks reach the hook
+  QTest::mouseMove(window_->Table(), QPoint(100, 100));
+  QTest::qWait(100);
+  const std::string welcome =
+      "Welcome to Talmo's Ruvezo!  Because this is the first time you are playing, would you like "
+      "to configure your opponents now? You can always change this setting later with the "
+      "Puppets option in the Game menu.";
+  ASSERT_EQ(prompts_.size(), 1u);
+  EXPECT_EQ(prompts_[0], welcome);
+  EXPECT_EQ(gFirstRun, 1);  // saved as false only at exit
+  window_->close();
+  TSettingsStore store((folder_ / "settings").string());
+  ASSERT_TRUE(store.Load());
+  TSettingsKey key(store);
+  ASSERT_TRUE(key.Open(kGameKey, false));
+  EXPECT_FALSE(ReadBoolDefault(key, "150", true));
 }
