@@ -177,6 +177,27 @@ TEST_F(PreferencesTest, ChoosingAPlugInPuppetGreetsOnce) {
   for (const std::string& file : dialog->PlaFile) EXPECT_FALSE(SameText(file, "plaShadow4ce.dll"));
 }
 
+TEST_F(PreferencesTest, CEPuppetsComeFirstAndDoNotGreet) {
+  const fs::path data = fs::temp_directory_path() / "ruvezo-preferences-data";
+  fs::create_directories(data / "Plug Ins" / "CE Bob");
+  PluginCatalog().Scan(std::getenv("RUVEZO_PLUGIN_DIR"), data.string());
+  dialog->FormCreate();
+  dialog->FormShow();
+  ASSERT_EQ(dialog->CEFile, std::vector<std::string>{"Plug Ins\\CE Bob"});
+  EXPECT_EQ(dialog->FileCE, std::vector<std::string>{"[CE Bob]"});
+  EXPECT_EQ(dialog->NetworkPersonaPlugInMenu->itemText(0), "CE Bob");
+  dialog->NetworkPersonaPlugInMenu->setCurrentIndex(0);
+  dialog->NetworkPersonaPlugInMenu1Change();
+  EXPECT_EQ(greetings, 0);
+  dialog->okClick();
+  EXPECT_EQ(std::string(gPlayerPuppetFile), "Plug Ins\\CE Bob");
+  // Shown again, the stored identifier selects its entry.
+  dialog->FormShow();
+  EXPECT_EQ(dialog->NetworkPersonaPlugInMenu->currentIndex(), 0);
+  fs::remove_all(data);
+  PluginCatalog().Scan(std::getenv("RUVEZO_PLUGIN_DIR"), fs::temp_directory_path().string());
+}
+
 TEST_F(PreferencesTest, SetThenCancelKeepsTheChosenPicture) {
   const fs::path photo = fs::temp_directory_path() / "ruvezo-preferences-photo.bmp";
   {
