@@ -8,11 +8,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/pictures/ImageFiles.h"
 #include "platform/settings/SettingsStore.h"
+#include "scene/PluginCatalog.h"
 
 namespace fs = std::filesystem;
 
@@ -206,6 +208,29 @@ TEST_F(GlimletsTest, SettingsComeBackInOrderWithTheChoiceFoundByPath) {
   for (auto& entry : gRecentGlimletPictures) entry.picture.reset(), entry.path.clear();
   glimlets->LoadGlimletSettings(key);
   EXPECT_EQ(ChosenGlimletPicture, gRecentGlimletPictures[0].picture.get());  // the newest read
+}
+
+TEST_F(GlimletsTest, MyPuppetSubmenuChoosesAndChecksTheUsersPuppet) {
+  const fs::path data = folder / "data";
+  fs::create_directories(data / "Plug Ins" / "CE Bob");
+  PluginCatalog().Scan(std::getenv("RUVEZO_PLUGIN_DIR"), data.string());
+  glimlets->BuildMyPuppetMenu();
+  ASSERT_EQ(glimlets->CEFile, std::vector<std::string>{"Plug Ins\\CE Bob"});
+  EXPECT_EQ(glimlets->PlaFile, PluginCatalog().ListedPlayerFiles());
+  const QList<QAction*> entries = glimlets->MyPuppet1->actions();
+  ASSERT_EQ(entries.size(), int(1 + glimlets->PlaFile.size()));
+  EXPECT_EQ(entries[0]->text(), "CE Bob");
+  int profiles = 0;
+  gGlimletHooks.setPlayerPuppetFile = [this](const std::string& file) { puppet = file; };
+  gGlimletHooks.sendMyPlayerProfile = [&] { ++profiles; };
+  entries[0]->trigger();
+  EXPECT_EQ(puppet, "Plug Ins\\CE Bob");
+  EXPECT_EQ(profiles, 1);
+  EXPECT_TRUE(entries[0]->isChecked());
+  // Not a custom-picture puppet now: its pictures stay listed but cannot be picked.
+  glimlets->LoadGlimletPictureFile(Jpeg("me.jpg", 8, 8));
+  EXPECT_FALSE(glimlets->PictureItems[0]->isEnabled());
+  PluginCatalog().Scan(std::getenv("RUVEZO_PLUGIN_DIR"), fs::temp_directory_path().string());
 }
 
 TEST_F(GlimletsTest, EveryChangeIsSentInANetworkGame) {
