@@ -41,7 +41,9 @@
 #include "app/TableSurface.h"
 #include "app/Version.h"
 #include "engine/Tables.h"
+#include "netgame/NetPlayers.h"
 #include "netgame/Roles.h"
+#include "platform/resources/Windows1252.h"
 #include "platform/settings/SettingsStore.h"
 #include "scene/Formbubble.h"
 #include "scene/Glimlets.h"
@@ -350,9 +352,21 @@ void Tfrmmain::BuildMenus() {
   connect(AboutGlimletRuvezo1, &QAction::triggered, this, [this] { ShowAboutBox(this); });
 }
 
+// One item per seat from 2 to the player count, captioned with that player's name; an open
+// menu is never rebuilt under the pointer, only before it opens.
 void Tfrmmain::RebuildRemovePlayerMenu() {
   removePlayerMenuStale_ = false;
   RemovePlayer1->clear();
+  for (int seat = 2; seat <= gNetPlayerCount && seat <= 4; ++seat) {
+    const int index = NetPlayerIndexOfPosition(seat);
+    char name[64] = "";
+    if (index >= 0) GetNetPlayerName(index, name, sizeof name);
+    QString caption;
+    for (const char* c = name; *c; ++c)
+      caption += QChar(Windows1252ToUnicode(static_cast<std::uint8_t>(*c)));
+    QAction* action = RemovePlayer1->addAction(caption.replace("&", "&&"));
+    action->setData(seat);
+  }
 }
 
 // --- Layout --------------------------------------------------------------------------------------

@@ -9,8 +9,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/config"
-# A second start: no first-run questions in the way.
-printf 'RUVEZO-SETTINGS 1\n[Software\\Quillvane\\Ruvezo\\1.0]\n"150"=dword:00000000\n[Software\\Quillvane\\Glimlets\\1.0]\n"123"=dword:00000000\n' \
+# A second start: no first-run questions in the way, and the opening movie off (it alone holds
+# the table back for its length).
+printf 'RUVEZO-SETTINGS 1\n[Software\\Quillvane\\Ruvezo\\1.0]\n"150"=dword:00000000\n[Software\\Quillvane\\Glimlets\\1.0]\n"123"=dword:00000000\n"21000"=dword:00000000\n' \
   >"$work/config/settings"
 export RUVEZO_SETTINGS=$work/config/settings RUVEZO_DATA=$work/data RUVEZO_SOUND=silent
 export XDG_RUNTIME_DIR=$work/runtime RUVEZO_TIMING=1

@@ -55,6 +55,7 @@ class MainWindowShell : public ::testing::Test {
     frmmain = window_;
     QObject::connect(window_, &Tfrmmain::promptShown, [this](const QString& text) {
       prompts_.push_back(text.toStdString());
+      atPrompt_ = window_->LastMessage;
       // The box is modal: close it as soon as its loop runs.
       QTimer::singleShot(0, [] {
         if (QWidget* box = QApplication::activeModalWidget()) box->close();
@@ -99,6 +100,7 @@ class MainWindowShell : public ::testing::Test {
   fs::path folder_;
   Tfrmmain* window_ = nullptr;
   std::vector<std::string> prompts_;
+  TMessageRecord atPrompt_;  // timer ticks replace the last message while a prompt is up
 };
 
 QApplication* MainWindowShell::app_ = nullptr;
@@ -113,8 +115,9 @@ TEST_F(MainWindowShell, PressesAboveTheChatAreaReachTheTable) {
   PressAt(300, 419);
   ASSERT_EQ(prompts_.size(), 1u);
   EXPECT_EQ(prompts_[0], "Shall we play a game?");
-  EXPECT_EQ(window_->LastMessage.x, 300);
-  EXPECT_EQ(window_->LastMessage.y, 419);
+  EXPECT_EQ(atPrompt_.message, std::uint32_t(kMsgLeftButtonDown));
+  EXPECT_EQ(atPrompt_.x, 300);
+  EXPECT_EQ(atPrompt_.y, 419);
 }
 
 TEST_F(MainWindowShell, CornerShowsTheHiddenPictureInSoloPlayOnly) {
@@ -264,6 +267,29 @@ TEST_F(MainWindowShell, NetworkMenuOnHostAndJoiner) {
     EXPECT_EQ(window_->RemovePlayer1->isEnabled(), c.remove);
     EXPECT_TRUE(window_->LeaveGame1->isEnabled());
   }
+}
+
+TEST_F(MainWindowShell, RemovePlayerMenuIsBuiltWhenItOpens) {
+  gNetworkAvailable = 1;
+  gGameMode = MakeGameMode("netg");
+  gNetGame = reinterpret_cast<NSpGamePrivate*>(0x1000);
+  gIsHost = 1;
+  for (int i = 0; i < kMaxNetPlayers; ++i) InitNetPlayer(i);
+  gNetPlayerCount = 3;
+  gMyNetPlayerIndex = 0;
+  SetNetPlayerName(1, "Ann & Bo");
+  SetNetPlayerName(2, "Caf\xE9");
+  window_->RosterChanged();
+  emit window_->RemovePlayer1->aboutToShow();
+  const QList<QAction*> items = window_->RemovePlayer1->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), "Ann && Bo");
+  EXPECT_EQ(items[0]->data().toInt(), 2);
+  EXPECT_EQ(items[1]->text(), QString::fromUtf8("Caf\u00e9"));
+  // Unchanged roster: the open menu keeps its items.
+  QAction* first = items[0];
+  emit window_->RemovePlayer1->aboutToShow();
+  EXPECT_EQ(window_->RemovePlayer1->actions().value(0), first);
 }
 
 TEST_F(MainWindowShell, ClosingSavesTheSettings) {
