@@ -196,8 +196,8 @@ class Tfrmmain : public QMainWindow {
   // The roster changed: the Remove Player submenu is rebuilt before it is next shown.
   void RosterChanged() { removePlayerMenuStale_ = true; }
 
-  // --- Game flow: the pointer on the table, for the button tracking (MainFlowBinding.cpp) -----
-  QPoint TablePointer() const;
+  // --- Game flow: a screen point on the table, for the button tracking (MainFlowBinding.cpp) --
+  QPoint TablePointOf(const QPointF& global) const;
   // --- End of the game flow's pointer ----------------------------------------------------------
 
  signals:

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The game flow's timers, sounds, messages and animations bound to the services form, and the
 // tracking of the bid and pass buttons while the mouse button is held.
-#include <QCursor>
+#include <QApplication>
+#include <QMouseEvent>
 #include <chrono>
 
 #include "app/Gamehelpers.h"
@@ -19,15 +20,39 @@ bool Inside(const QPoint& p, const TRect& r) { return PointInRect(p.x(), p.y(), 
 
 }  // namespace
 
-QPoint Tfrmmain::TablePointer() const { return ClientPointOf(QCursor::pos()); }
+QPoint Tfrmmain::TablePointOf(const QPointF& global) const { return ClientPointOf(global); }
+
+namespace {
+
+// Where the pointer went while a button is held, from the mouse events themselves: the cursor
+// position is not what a synthetic or remote pointer moves.
+class TPointerWatch : public QObject {
+ public:
+  explicit TPointerWatch(QPoint start) : last(start) { qApp->installEventFilter(this); }
+  ~TPointerWatch() override { qApp->removeEventFilter(this); }
+  QPoint last;
+  bool moved = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) && frmmain) {
+      last = frmmain->TablePointOf(static_cast<QMouseEvent*>(event)->globalPosition());
+      moved = true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
 
 TFlowPoint TMainFlowServices::TrackBidButton(int button, TFlowPoint pressed) {
   if (!frmLocation) return pressed;
   const TRect hit = frmLocation->BidButtonHitRect(button);
-  QPoint last(pressed.x, pressed.y);
+  TPointerWatch pointer(QPoint(pressed.x, pressed.y));
+  QPoint& last = pointer.last;
   bool lit = false;
   auto follow = [&] {
-    last = window_.TablePointer();
     const bool over = Inside(last, hit);
     if (over != lit) {
       lit = over;
@@ -52,10 +77,11 @@ TFlowPoint TMainFlowServices::TrackBidButton(int button, TFlowPoint pressed) {
 bool TMainFlowServices::TrackPassButton() {
   if (!frmLocation) return true;
   const TRect button = frmLocation->PassButtonRect();
-  QPoint last = window_.TablePointer();
+  const TFlowMessage pressed = LastMessage();
+  TPointerWatch pointer(QPoint(pressed.x, pressed.y));
+  const QPoint& last = pointer.last;
   int state = frmLocation->GetPassButtonState();
   auto follow = [&] {
-    last = window_.TablePointer();
     const int wanted = Inside(last, button) ? 3 : 2;
     if (wanted != state) frmLocation->ShowPassButton(state = wanted);
     return false;
