@@ -292,10 +292,10 @@ bool TfrmGameHelpers::SetDisplayResolution(int& width, int& height) {
         std::max(1.0, std::min(desktop.width() / double(kTableAreaWidth),
                                (desktop.height() - 40) / double(kTableAreaHeight + 60)));
     w->SetTableScale(scale);
-    w->setWindowFlag(Qt::FramelessWindowHint, true);
+    // A full-screen window has no frame; its frame flags stay, so the window is not re-created
+    // and keeps the focus.
     w->showFullScreen();
   } else {
-    w->setWindowFlag(Qt::FramelessWindowHint, false);
     w->showNormal();
     w->SetTableScale(1.0);
   }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -290,6 +291,42 @@ TEST_F(MainWindowShell, RemovePlayerMenuIsBuiltWhenItOpens) {
   QAction* first = items[0];
   emit window_->RemovePlayer1->aboutToShow();
   EXPECT_EQ(window_->RemovePlayer1->actions().value(0), first);
+}
+
+TEST_F(MainWindowShell, FullScreenScalesTheTableAndLeavesTheDesktopAlone) {
+  int width = 0, height = 0;
+  ASSERT_TRUE(TfrmGameHelpers::SetDisplayResolution(width, height));  // 0 x 0 only reads
+  const QSize desktop(width, height);
+  EXPECT_EQ(desktop, window_->screen()->size());
+  EXPECT_FALSE(window_->isFullScreen());
+
+  width = 800, height = 600;
+  EXPECT_TRUE(TfrmGameHelpers::SetDisplayResolution(width, height));
+  EXPECT_EQ(QSize(width, height), desktop);  // the size before the call
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+  EXPECT_TRUE(window_->HookActive());
+  EXPECT_TRUE(window_->isFullScreen());
+  EXPECT_EQ(window_->screen()->size(), desktop);  // the desktop's own mode never changes
+  const double scale = window_->Table()->Scale();
+  EXPECT_GE(scale, 1.0);
+  // Pointer positions map back to table pixels.
+  const QPoint at(int(300 * scale), int(200 * scale));
+  QTest::mouseMove(window_->Table(), at);
+  QTest::mouseClick(window_->Table(), Qt::LeftButton, {}, at);
+  ASSERT_EQ(prompts_.size(), 1u);
+  EXPECT_NEAR(atPrompt_.x, 300, 1);
+  EXPECT_NEAR(atPrompt_.y, 200, 1);
+
+  width = 800, height = 600;  // asked again: nothing changes
+  EXPECT_TRUE(TfrmGameHelpers::SetDisplayResolution(width, height));
+  EXPECT_EQ(QSize(width, height), QSize(800, 600));
+  EXPECT_TRUE(window_->isFullScreen());
+
+  width = desktop.width(), height = desktop.height();
+  EXPECT_TRUE(TfrmGameHelpers::SetDisplayResolution(width, height));
+  QTest::qWait(50);
+  EXPECT_FALSE(window_->isFullScreen());
+  EXPECT_EQ(window_->Table()->Scale(), 1.0);
 }
 
 TEST_F(MainWindowShell, ClosingSavesTheSettings) {
