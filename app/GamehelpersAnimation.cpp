@@ -459,7 +459,10 @@ void TfrmGameHelpers::DrawGameOverPicture(int id) {
   const TClipRegion saved = frmLocation->PushClipRect(area);
   frmLocation->EraseRect(area);
   frmLocation->DrawAllTrickPiles();
-  if (frmPlayers && frmPlayers->IsSeatInPlay(3)) frmPlayers->DrawPuppet(3);
+  // The side puppets reach into the area too; left out, their edges would show a seam.
+  if (frmPlayers)
+    for (int seat : {3, 2, 4})
+      if (frmPlayers->IsSeatInPlay(seat)) frmPlayers->DrawPuppet(seat);
   frmLocation->DrawMasked(picture, mask, true,
                           {left, 200, left + picture.width, 200 + picture.height},
                           {0, 0, picture.width, picture.height});

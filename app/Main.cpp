@@ -523,7 +523,18 @@ void Tfrmmain::Tutor1Click() {
 }
 
 void Tfrmmain::Telepathy1Click() {
+  static bool explained = false;  // once per run
   gTelepathy = !gTelepathy;
+  if (gTelepathy && !explained) {
+    explained = true;
+    const QString text =
+        "Clicking player's heads will now show you what's on their minds. For entertainment "
+        "purposes only.\n\nFor more information see the User Manual.";
+    emit promptShown(text);
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(ProgramTitle()), text,
+                    QMessageBox::Ok, this);
+    box.exec();
+  }
   Telepathy1->setChecked(gTelepathy);
 }
 
