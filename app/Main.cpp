@@ -151,6 +151,7 @@ Tfrmmain::Tfrmmain(QWidget* parent) : QMainWindow(parent) {
   table_->move(0, 0);
   table_->SetPictureSource([] { return frmLocation ? &frmLocation->ScenePicture : nullptr; });
   setCentralWidget(client_);
+  client_->installEventFilter(this);
   BuildChatArea();
   BuildMenus();
   FlowServices = new TMainFlowServices(*this);
@@ -377,17 +378,31 @@ void Tfrmmain::ApplyClientHeight(int height) {
   clientHeight_ = height;
   const int tableWidth = table_->width();
   const int tableHeight = table_->height();
-  const int chatTop = tableHeight;
   const int width = std::max(tableWidth, kTableAreaWidth);
-  const int total = tableHeight + std::max(0, height - kTableAreaHeight);
-  const int shown = tableScale_ == 1.0 ? height : std::max(total, tableHeight);
-  table_->move((width - tableWidth) / 2, 0);
-  chatArea_->setGeometry((width - kTableAreaWidth) / 2, chatTop, kTableAreaWidth,
-                         std::max(0, height - kTableAreaHeight));
+  const int shown =
+      tableScale_ == 1.0 ? height : tableHeight + std::max(0, height - kTableAreaHeight);
+  chatArea_->resize(kTableAreaWidth, std::max(0, height - kTableAreaHeight));
   chatArea_->setVisible(height > kTableAreaHeight);
-  if (isFullScreen()) return;
-  client_->setFixedSize(width, shown);
-  adjustSize();
+  if (tableScale_ == 1.0) {
+    client_->setAutoFillBackground(false);
+    client_->setFixedSize(width, shown);
+  } else {
+    // Full screen: the client fills the screen in black, the scaled table centred at its top.
+    QPalette black = client_->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    client_->setPalette(black);
+    client_->setAutoFillBackground(true);
+    client_->setMinimumSize(width, shown);
+    client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  PlaceClientArea();
+  if (!isFullScreen()) adjustSize();
+}
+
+void Tfrmmain::PlaceClientArea() {
+  const int left = std::max(0, (client_->width() - table_->width()) / 2);
+  table_->move(left, 0);
+  chatArea_->move(std::max(0, (client_->width() - kTableAreaWidth) / 2), table_->height());
 }
 
 void Tfrmmain::LayoutWithoutChat() {

@@ -220,6 +220,7 @@ class Tfrmmain : public QMainWindow {
   void IdleStart();
   void SendEmoticon(const char* suffix);
   void ApplyClientHeight(int height);
+  void PlaceClientArea();
   bool IsInChatField(QObject* object) const;
   QPoint ClientPointOf(const QPointF& globalPoint) const;
   void RecordMessage(std::uint32_t message, std::uint32_t wParam, QPoint client);

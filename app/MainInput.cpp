@@ -73,6 +73,7 @@ void Tfrmmain::RecordMessage(std::uint32_t message, std::uint32_t wParam, QPoint
 }
 
 bool Tfrmmain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize) PlaceClientArea();
   // The chat fields' own keys: Enter sends, Clear empties, a character typed in the history
   // moves to the edit. These act whatever the hook's state.
   if (watched == ChatText && event->type() == QEvent::KeyPress) {
