@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "app/GameFlow.h"
 #include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
 #include "app/Main.h"
@@ -235,6 +236,28 @@ TEST_F(MainWindowShell, MenuStatesFollowThePhaseAndMode) {
     EXPECT_EQ(window_->Telepathy1->isEnabled(), c.tutor);
     EXPECT_FALSE(window_->Network1->isEnabled());  // networking did not start
   }
+  // Undo follows the flow's records in solo trick play only.
+  struct UndoCase {
+    const char* mode;
+    int phase, records;
+    const char* caption;
+    bool enabled;
+  };
+  constexpr UndoCase kUndo[] = {
+      {"solo", 30, 1, "Undo Bid", true},    {"solo", 30, 3, "Undo Last Trick", true},
+      {"solo", 30, 0, "Can't Undo", false}, {"solo", 20, 1, "Can't Undo", false},
+      {"netg", 30, 2, "Can't Undo", false},
+  };
+  for (const UndoCase& c : kUndo) {
+    SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.records));
+    gGameMode = c.mode[0] == 's' ? MakeGameMode("solo") : MakeGameMode("netg");
+    gGamePhase = static_cast<std::int8_t>(c.phase);
+    window_->Flow->UndoRecordCount = static_cast<std::int16_t>(c.records);
+    TfrmGameHelpers::UpdateMenus();
+    EXPECT_EQ(window_->Undo1->text().toStdString(), c.caption);
+    EXPECT_EQ(window_->Undo1->isEnabled(), c.enabled);
+  }
+  window_->Flow->UndoRecordCount = 0;
   gTrickNumber = 0;
   EXPECT_FALSE(window_->Close1->isEnabled());
   EXPECT_FALSE(window_->GlimletRuvezo1->isEnabled());
