@@ -545,10 +545,13 @@ void Tfrmmain::Telepathy1Click() {
     const QString text =
         "Clicking player's heads will now show you what's on their minds. For entertainment "
         "purposes only.\n\nFor more information see the User Manual.";
-    emit promptShown(text);
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(ProgramTitle()), text,
-                    QMessageBox::Ok, this);
-    box.exec();
+    // After the key or menu command that asked has been handled.
+    QTimer::singleShot(0, this, [this, text] {
+      emit promptShown(text);
+      QMessageBox box(QMessageBox::Question, QString::fromUtf8(ProgramTitle()), text,
+                      QMessageBox::Ok, this);
+      box.exec();
+    });
   }
   Telepathy1->setChecked(gTelepathy);
 }
