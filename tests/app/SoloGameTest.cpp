@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include <unistd.h>
@@ -360,4 +361,12 @@ TEST_F(SoloGame, PlaysCompleteGamesUntilOneIsWonOrLost) {
   ASSERT_GT(frmStatistics->ScoreHistoryCount(), 4);
   EXPECT_EQ(frmStatistics->ScoreHistoryLine(frmStatistics->ScoreHistoryCount() - 2),
             "------------------------");
+  // Closing the window writes the statistics with the other settings.
+  const bool won = gSoloWon == 1;
+  window_->close();
+  std::ifstream in(folder_ / "settings");
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find("\"11009\"=dword:00000001"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(won ? "\"11007\"=dword:00000001" : "\"11008\"=dword:00000001"),
+            std::string::npos);
 }
