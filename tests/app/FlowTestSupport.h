@@ -21,7 +21,7 @@ class TScriptedServices : public TFlowServices {
   std::vector<int> sounds, locationSounds;
   std::vector<std::string> reactions;  // "gesture seat group mood" / "speak seat group mood"
   std::map<int, int> expressions;
-  int beeps = 0, scoreRolls = 0, gameOvers = 0, redraws = 0;
+  int beeps = 0, scoreRolls = 0, gameOvers = 0, redraws = 0, highlights = 0;
   bool lastGameWon = false;
 
   void Tick() {
@@ -92,6 +92,7 @@ class TScriptedServices : public TFlowServices {
   int GetExpression(TSeat seat) override { return expressions[seat]; }
   void SetExpression(TSeat seat, int e) override { expressions[seat] = e; }
   void RedrawTable() override { ++redraws; }
+  void HighlightHandCard(int) override { ++highlights; }
 
   TRect HandSlotRect(int slot) override { return SlotRect(slot); }
   TRect BlindNilPromptRect(int state) override { return state == 2 ? kYes : kNo; }

@@ -623,3 +623,34 @@ TEST_F(GameFlowTest, AClickOnOverlappingCardsTakesTheTopmostOne) {
   EXPECT_EQ(f.HandSlotAt(12 * 40 + 50, 420), 12);
   EXPECT_EQ(f.HandSlotAt(900, 420), -1);
 }
+
+TEST_F(GameFlowTest, TheTutorAdvisesOncePerTurn) {
+  gTutor = 1;
+  ShuffleDeck(gDeck);
+  DealDeck(gDeck, gHands[1], gHands[2], gHands[3], gHands[4]);
+  gBids[1] = 3, gBids[2] = 3, gBids[3] = 3, gBids[4] = 3;
+  gGamePhase = kPhasePlay;
+  gTrickLeader = gCurrentPlayer = 1;
+  for (int i = 0; i < 200; ++i) {
+    svc.Tick();
+    flow.ShowTurnPrompt();
+  }
+  EXPECT_EQ(svc.highlights, 1);
+  const std::int16_t advised = svc.TutorCardSlot();
+  EXPECT_GE(advised, 0);
+  // A redraw that wiped the highlight frames the same advice again.
+  svc.ClearCardHighlight();
+  flow.ShowTurnPrompt();
+  EXPECT_EQ(svc.highlights, 2);
+  EXPECT_EQ(svc.TutorCardSlot(), advised);
+
+  // The bid advice: the first text after 30 ticks, the same text from then on.
+  gGamePhase = kPhaseBidding;
+  svc.gameMessages.clear();
+  for (int i = 0; i < 200; ++i) {
+    svc.Tick();
+    flow.ShowBidPrompt();
+  }
+  ASSERT_EQ(svc.gameMessages.size(), 1u);
+  EXPECT_EQ(svc.gameMessages[0].rfind("Place your bid, Tutor recommends ", 0), 0u);
+}
