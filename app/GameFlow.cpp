@@ -61,6 +61,8 @@ void TGameFlow::NewSoloGame() {
 }
 
 void TGameFlow::ResetGame() {
+  // An auto-finish belongs to the hand it was started in, never to the next game's first hand.
+  StopAutoFinish();
   svc_.SetScorePadPlace(0);
   ResetGameTables();  // totals (Us at the handicap in a solo game), bags, bids, dealer 1
   for (int team = 0; team < 2; ++team) {

@@ -566,6 +566,16 @@ TEST_F(UndoTest, UndoStopsAnAutoFinishAndForgetsTheStaleWait) {
   EXPECT_EQ(svc.Deadline(0), 0u);
 }
 
+TEST_F(UndoTest, ANewGameEndsAnAutoFinish) {
+  StartHand();
+  gGameSpeed = 4;
+  flow.StartAutoFinish();
+  flow.NewSoloGame();
+  EXPECT_FALSE(gAutoFinish);
+  EXPECT_FALSE(gDemonstration);
+  EXPECT_EQ(gGameSpeed, 4);
+}
+
 TEST_F(UndoTest, AutoFinishPlaysUntilTheTwelfthTrickIsTaken) {
   StartHand();
   gGameSpeed = 2;
