@@ -92,3 +92,20 @@ TEST_F(ProgramModule, GameOverPicturesHaveMatchingMasks) {
     EXPECT_LE(picture.height, 200);
   }
 }
+
+TEST_F(ProgramModule, HiddenPictureFitsTheTableWithItsMask) {
+  TPicture picture;
+  TMask mask;
+  ASSERT_TRUE(DecodeDibPicture(gResourceModule->Bitmap(30000), picture));
+  ASSERT_TRUE(DecodeDibMask(gResourceModule->Bitmap(30001), mask));
+  ASSERT_EQ(mask.width, picture.width);
+  ASSERT_EQ(mask.height, picture.height);
+  // Centred on a 618 x 420 table, it must stay inside it.
+  EXPECT_LE(picture.width, 618);
+  EXPECT_LE(picture.height, 420);
+  // Grey-ramp mask: the corners let the table through, the porthole's middle covers it.
+  auto index = [&](int x, int y) { return mask.indexes[std::size_t(y) * mask.width + x]; };
+  EXPECT_EQ(index(0, 0), 255);
+  EXPECT_EQ(index(mask.width - 1, 0), 255);
+  EXPECT_EQ(index(mask.width / 2, mask.height * 2 / 5), 0);
+}
