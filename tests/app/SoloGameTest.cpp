@@ -350,7 +350,7 @@ TEST_F(SoloGame, PlaysCompleteGamesUntilOneIsWonOrLost) {
   EXPECT_TRUE(autoFinished);
   EXPECT_FALSE(gAutoFinish);
   EXPECT_TRUE(blindNilSaid || nilBid);
-  (void)passes;
+  EXPECT_GT(passes, 0);  // a blind nil was followed by the card exchange
   (void)handResults;
   // The game is over: one game played, its result in the statistics and on the status line.
   EXPECT_EQ(gSoloPlayed, 1);
