@@ -397,7 +397,8 @@ TEST_P(NetTest, AMalformedFrameClosesOnlyItsConnection) {
   };
   port = Host(GetParam(), &host);
   ASSERT_EQ(Join(GetParam(), port, &a, "Ann"), 0);
-  ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return a.Count(kNSpJoinApproved) == 1; }));
+  // Ann's own "player joined" follows the approval and must not be taken for Raw's below.
+  ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return a.Count(kNSpPlayerJoined) == 1; }));
   for (const BadCase& bad : cases) {
     SCOPED_TRACE(bad.name);
     host.log.clear();
