@@ -15,7 +15,8 @@ class ResourceModule {
  public:
   // Opens a PE file. Returns null and fills *error (when given) if the file is missing, foreign
   // or damaged; a damaged file never crashes the reader.
-  static std::unique_ptr<ResourceModule> OpenFile(const std::string& path, std::string* error = nullptr);
+  static std::unique_ptr<ResourceModule> OpenFile(const std::string& path,
+                                                  std::string* error = nullptr);
   // The same for a PE image already in memory; the bytes are copied.
   static std::unique_ptr<ResourceModule> OpenImage(std::span<const std::uint8_t> image,
                                                    std::string* error = nullptr);
@@ -26,7 +27,8 @@ class ResourceModule {
   virtual std::span<const std::uint8_t> Bitmap(std::uint32_t id) const = 0;
   // STRING resources (type 6), converted from UTF-16 to Windows-1252 and cut at maxLength bytes.
   // A missing or empty string answers false and leaves out empty.
-  virtual bool LoadString(std::uint32_t id, std::string& out, std::size_t maxLength = 9999) const = 0;
+  virtual bool LoadString(std::uint32_t id, std::string& out,
+                          std::size_t maxLength = 9999) const = 0;
   // The named resource type "WAVE" (any case): the raw RIFF bytes; empty when absent.
   virtual std::span<const std::uint8_t> Wave(std::uint32_t id) const = 0;
 
