@@ -92,6 +92,11 @@ class TfrmLocation : public QWidget {
   // within the current clip. The puppet renderer calls them when it repaints one puppet.
   void DrawTableBehindPuppets();
   void DrawTableOverPuppets();
+  // Puts back, within `area` only, everything the table shows there: the clean background,
+  // what lies under the puppets (then `behind`), the puppets, and what lies over them. Every
+  // element that goes away or changes repaints its rectangle this way, so no neighbour reaching
+  // into it (a puppet above all) is left cut. The scene only: the caller presents.
+  void RestoreArea(const TRect& area, const std::function<void()>& behind = {});
   // Where presented rectangles go (the table view); none discards them.
   void SetPresenter(std::function<void(const TRect&)> presenter, const void* owner = nullptr) {
     presenter_ = std::move(presenter);
@@ -230,6 +235,8 @@ class TfrmLocation : public QWidget {
   TRect CardArea(TCard card, int x, int y);
   bool HandShowsBacks() const;
   void RedrawHandArea(const TRect& area, int slot, TCard card);
+  int PassSlotAt(int x, int y);
+  void DrawPassCardsFrom(const TPass& selection, int first);
   void InstallModule(std::unique_ptr<ResourceModule> module, const std::string& fileName);
   bool LoadPicture(std::uint32_t id, TPicture& out);
   bool LoadMask(std::uint32_t id, TMask& out);
@@ -248,6 +255,14 @@ class TfrmLocation : public QWidget {
   std::set<std::int16_t> reported_;
   TClipRegion clip_;
   std::array<TRect, 5> lastCountRect_{};
+  // What a restore leaves out because its caller is removing or replacing it: played cards and
+  // piles by seat bit, the hand, and a pass-row slot (-1 the whole row, -2 none).
+  struct TRestoreSkip {
+    std::uint8_t played = 0, piles = 0;
+    bool hand = false;
+    int passSlot = -2;
+  } skip_;
+  bool layingOut_ = false;
   std::function<void(const TRect&)> presenter_;
   const void* presenterOwner_ = nullptr;
   std::string plugInFolder_;

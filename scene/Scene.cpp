@@ -86,7 +86,7 @@ void TfrmLocation::DrawTableBehindPuppets() {
   DrawAllTrickPiles();
   const int trick = gTrickNumber >= 0 && gTrickNumber < 14 ? gTrickNumber : 13;
   for (TSeat seat = 1; seat <= 4; ++seat)
-    if (gTricks[trick][seat] >= 0 && gTricks[trick][seat] < 52)
+    if (gTricks[trick][seat] >= 0 && gTricks[trick][seat] < 52 && !(skip_.played & (1u << seat)))
       DrawPlayedCard(seat, gTricks[trick][seat]);
   DrawBidTally();
   DrawOrnamentFrame(3);
@@ -95,9 +95,11 @@ void TfrmLocation::DrawTableBehindPuppets() {
 void TfrmLocation::DrawTableOverPuppets() {
   if (ScorePadPlace != 0)
     DrawScorePad(ScorePadPlace, gScorePadFigures.GetTeamScore(0), gScorePadFigures.GetTeamScore(1));
-  DrawHand();
-  const int tutor = gSceneHooks.tutorCardSlot ? gSceneHooks.tutorCardSlot() : -1;
-  if (tutor != -1) DrawHandHighlight(tutor);
+  if (!skip_.hand) {
+    DrawHand();
+    const int tutor = gSceneHooks.tutorCardSlot ? gSceneHooks.tutorCardSlot() : -1;
+    if (tutor != -1) DrawHandHighlight(tutor);
+  }
   DrawStatusBox();
   if (gGamePhase == 15 && gCurrentBidder == 1 && BlindNilPromptState != 0) {
     const std::uint8_t state = BlindNilPromptState;
@@ -111,38 +113,29 @@ void TfrmLocation::DrawTableOverPuppets() {
   }
 }
 
+void TfrmLocation::RestoreArea(const TRect& area, const std::function<void()>& behind) {
+  const TClipRegion saved = PushClipRect(area);
+  EraseRect(area);
+  DrawTableBehindPuppets();
+  if (behind) behind();
+  for (TSeat seat : {TSeat(3), TSeat(2), TSeat(4)}) DrawPuppetLayer(kLayerWhole, seat);
+  DrawTableOverPuppets();
+  PopClipRect(saved);
+}
+
 void TfrmLocation::RedrawTable() {
   const TRect all{0, 0, BackgroundPicture.width, BackgroundPicture.height};
   CopyPictureRect(BackgroundPicture, ScenePicture, clip_, all, all);
-  DrawAllTrickPiles();
-  if (StatusBoxShown) ShowStatusText(nullptr);
-  const int trick = gTrickNumber >= 0 && gTrickNumber < 14 ? gTrickNumber : 13;
-  for (TSeat seat = 1; seat <= 4; ++seat) {
-    const TCard card = gTricks[trick][seat];
-    if (card >= 0 && card < 52)
-      DrawPlayedCard(seat, card);
-    else
-      ErasePlayedCard(seat);
-  }
-  DrawBidTally();
-  DrawOrnamentFrame(3);
+  // The whole background is down already: each element is drawn once, in stacking order (an
+  // element repainting its own area here would draw the puppets twice).
+  DrawTableBehindPuppets();
   for (TSeat seat : {TSeat(3), TSeat(2), TSeat(4)}) DrawPuppetLayer(kLayerWhole, seat);
-  if (ScorePadPlace != 0)
-    DrawScorePad(ScorePadPlace, gScorePadFigures.GetTeamScore(0), gScorePadFigures.GetTeamScore(1));
-  DrawHand();
-  const int tutor = gSceneHooks.tutorCardSlot ? gSceneHooks.tutorCardSlot() : -1;
-  if (tutor != -1) HighlightHandCard(tutor);
-  if (StatusBoxShown) ShowStatusText(nullptr);
-  if (gGamePhase == 15 && gCurrentBidder == 1 && BlindNilPromptState != 0) {
-    // Drawing the plain prompt records state 1; the highlight drawn over it must survive.
-    const std::uint8_t state = BlindNilPromptState;
-    DrawBlindNilPrompt(1);
-    DrawBlindNilPrompt(state);
+  if (StatusBoxShown) {
+    // Only to place the box for the current text and window width; it is drawn below.
+    layingOut_ = true;
+    ShowStatusText(nullptr);
+    layingOut_ = false;
   }
-  if (BidPanelShown) DrawBidPanel();
-  if (gGamePhase == 25) {
-    DrawPassButton(4);
-    DrawPassCards(gPassSelection);
-  }
+  DrawTableOverPuppets();
   PresentRect(all);
 }

@@ -131,13 +131,9 @@ void TfrmLocation::ShowPlayedCard(TSeat seat, TCard card) {
   // earlier card stays behind.
   const TRect area = UnionRects(PlayedCardRect(seat), UnionRects(PlayedCardSuitRect(seat, card),
                                                                  PlayedCardRankRect(seat, card)));
-  const TClipRegion saved = PushClipRect(area);
-  EraseRect(area);
-  DrawAllTrickPiles();
-  DrawPlayedCard(seat, card);
-  DrawPuppetLayer(kLayerBody, seat);
-  DrawPuppetLayer(kLayerOverlays, seat);
-  PopClipRect(saved);
+  skip_.played = std::uint8_t(1u << seat);
+  RestoreArea(area, [&] { DrawPlayedCard(seat, card); });
+  skip_.played = 0;
   PresentRect(area);
 }
 
@@ -145,12 +141,9 @@ void TfrmLocation::ErasePlayedCard(TSeat seat) {
   if (!ValidSeat(seat)) return;
   LoadCardSheet();
   const TRect area = PlayedCardRect(seat);
-  const TClipRegion saved = PushClipRect(area);
-  EraseRect(area);
-  DrawAllTrickPiles();
-  DrawPuppetLayer(kLayerBody, seat);
-  DrawPuppetLayer(kLayerOverlays, seat);
-  PopClipRect(saved);
+  skip_.played = std::uint8_t(1u << seat);
+  RestoreArea(area);
+  skip_.played = 0;
   PresentRect(area);
 }
 
@@ -199,7 +192,7 @@ void TfrmLocation::DrawTrickPile(TSeat seat) {
   // A count glyph may reach beyond the pile: the last one drawn is erased with the pile.
   EraseRect(UnionRects(pile, UnionRects(count, lastCountRect_[seat])));
   lastCountRect_[seat] = {};
-  if (gTricksTaken[seat] < 1) return;
+  if (gTricksTaken[seat] < 1 || (skip_.piles & (1u << seat))) return;
   DrawSprite(TrickPileSource(seat), pile.left, pile.top);
   DrawSprite(TrickCountSource(seat, gTricksTaken[seat]), count.left, count.top);
   lastCountRect_[seat] = count;
@@ -216,11 +209,7 @@ TRect TfrmLocation::PileArea(TSeat seat) {
 void TfrmLocation::RedrawTrickPile(TSeat seat) {
   if (!ValidSeat(seat)) return;
   const TRect area = PileArea(seat);
-  const TClipRegion saved = PushClipRect(area);
-  DrawTrickPile(seat);
-  DrawPuppetLayer(kLayerBody, seat);
-  DrawPuppetLayer(kLayerOverlays, seat);
-  PopClipRect(saved);
+  RestoreArea(area);
   PresentRect(area);
 }
 
@@ -231,12 +220,10 @@ void TfrmLocation::RedrawAllTrickPiles() {
 void TfrmLocation::EraseTrickPile(TSeat seat) {
   if (!ValidSeat(seat)) return;
   const TRect area = PileArea(seat);
-  const TClipRegion saved = PushClipRect(area);
-  EraseRect(area);
+  skip_.piles = std::uint8_t(1u << seat);
+  RestoreArea(area);
+  skip_.piles = 0;
   lastCountRect_[seat] = {};
-  DrawPuppetLayer(kLayerWhole, seat);
-  DrawPuppetLayer(kLayerOverlays, seat);
-  PopClipRect(saved);
   PresentRect(area);
 }
 
@@ -267,13 +254,8 @@ void TfrmLocation::ShowOrnamentFrame(int frame) {
   const TRect at = OrnamentRect();
   TRect area = at;
   for (int f = 0; f < 3; ++f) area = UnionRects(area, SizedAt(OrnamentSource(f), at.left, at.top));
-  const TClipRegion saved = PushClipRect(area);
-  EraseRect(area);
-  DrawAllTrickPiles();
-  DrawOrnamentFrame(frame);
-  for (TSeat seat : {TSeat(3), TSeat(2), TSeat(4)}) DrawPuppetLayer(kLayerBody, seat);
-  DrawTrickPile(1);
-  PopClipRect(saved);
+  if (frame != 3) OrnamentFrame = std::uint8_t(frame >= 0 && frame <= 2 ? frame : 0);
+  RestoreArea(area);
   PresentRect(area);
 }
 
@@ -317,19 +299,37 @@ void TfrmLocation::DrawCardAt(TCard card, int x, int y) {
   DrawSprite(rank, x + (Width(face) - Width(rank)) / 2, y + GetLocationRect(523).top);
 }
 
+int TfrmLocation::PassSlotAt(int x, int y) {
+  for (int n = 0; n < 4; ++n) {
+    const TRect at = PassCardSlotRect(n);
+    if (at.left == x && at.top == y) return n;
+  }
+  return -1;
+}
+
 void TfrmLocation::ShowCardAt(TCard card, int x, int y) {
   if (!IsCardValue(card)) return;
   const TRect area = CardArea(card, x, y);
+  // A pass-row slot is left out of the restore and drawn here, then the slots stacked on it.
+  const int slot = PassSlotAt(x, y);
+  const bool wholeRow = skip_.passSlot == -1;
+  if (!wholeRow) skip_.passSlot = slot >= 0 ? slot : -2;
+  RestoreArea(area);
+  if (!wholeRow) skip_.passSlot = -2;
   const TClipRegion saved = PushClipRect(area);
-  EraseRect(area);
   DrawCardAt(card, x, y);
+  if (slot >= 0 && !wholeRow && gGamePhase == 25) DrawPassCardsFrom(gPassSelection, slot + 1);
   PopClipRect(saved);
   PresentRect(area);
 }
 
 void TfrmLocation::EraseCardAt(int x, int y) {
   const TRect area = SizedAt(GetLocationRect(kHandFace), x, y);
-  EraseRect(area);
+  const int slot = PassSlotAt(x, y);
+  const bool wholeRow = skip_.passSlot == -1;
+  if (!wholeRow) skip_.passSlot = slot >= 0 ? slot : -2;
+  RestoreArea(area);
+  if (!wholeRow) skip_.passSlot = -2;
   PresentRect(area);
 }
 
@@ -360,8 +360,10 @@ void TfrmLocation::RedrawHandArea(const TRect& area, int slot, TCard card) {
   // Hand slots overlap: whatever is redrawn in one slot's area includes the neighbours that
   // reach into it, in their stacking order, so no neighbour is left cut.
   const bool backs = HandShowsBacks();
+  skip_.hand = true;
+  RestoreArea(area);
+  skip_.hand = false;
   const TClipRegion saved = PushClipRect(area);
-  EraseRect(area);
   for (int i = 0; i < 13; ++i) {
     if (!HandSlotVisible[i]) continue;
     const TCard c = i == slot ? card : backs ? kNoCard : gHands[1][i];
@@ -427,6 +429,9 @@ TRect TfrmLocation::PassCardSlotRect(int n) {
 }
 
 void TfrmLocation::ShowPassCards(const TCard* cards, int count, bool withSound) {
+  // These cards replace whatever the row held: the restores beneath them leave the row out.
+  const int skipped = skip_.passSlot;
+  skip_.passSlot = -1;
   for (int n = 0; n < count && n < 13; ++n) {
     const TRect at = PassCardSlotRect(n);
     ShowCardAt(cards[n], at.left, at.top);
@@ -436,18 +441,26 @@ void TfrmLocation::ShowPassCards(const TCard* cards, int count, bool withSound) 
       if (gSceneHooks.waitTicks && speed > 0) gSceneHooks.waitTicks(5 * speed);
     }
   }
+  skip_.passSlot = skipped;
 }
 
 void TfrmLocation::ErasePassCards(int count) {
-  for (int n = 0; n < count && n < 13; ++n) {
-    const TRect at = PassCardSlotRect(n);
-    EraseCardAt(at.left, at.top);
-  }
+  TRect area{};
+  for (int n = 0; n < count && n < 13; ++n) area = UnionRects(area, PassCardSlotRect(n));
+  if (RectEmpty(area)) return;
+  const int skipped = skip_.passSlot;
+  skip_.passSlot = -1;
+  RestoreArea(area);
+  skip_.passSlot = skipped;
+  PresentRect(area);
 }
 
-void TfrmLocation::DrawPassCards(const TPass& selection) {
-  for (int n = 0; n < 4; ++n) {
-    if (selection[n] == kNoCard) continue;
+void TfrmLocation::DrawPassCards(const TPass& selection) { DrawPassCardsFrom(selection, 0); }
+
+void TfrmLocation::DrawPassCardsFrom(const TPass& selection, int first) {
+  if (skip_.passSlot == -1) return;
+  for (int n = std::max(first, 0); n < 4; ++n) {
+    if (selection[n] == kNoCard || n == skip_.passSlot) continue;
     const TRect at = PassCardSlotRect(n);
     DrawCardAt(selection[n], at.left, at.top);
   }
@@ -479,7 +492,8 @@ void TfrmLocation::ShowPassButton(int state) {
   if (state < 1 || state > 3) return;
   const TRect at = PassButtonRect();
   const TRect area = UnionRects(at, SizedAt(PassButtonSource(state), at.left, at.top));
-  EraseRect(area);
+  PassButtonState = 0;
+  RestoreArea(area);
   DrawPassButton(state);
   PresentRect(area);
 }
@@ -488,9 +502,9 @@ void TfrmLocation::HidePassButton() {
   if (PassButtonState == 0) return;
   const TRect at = PassButtonRect();
   const TRect area = UnionRects(at, SizedAt(PassButtonSource(4), at.left, at.top));
-  EraseRect(area);
-  PresentRect(area);
   PassButtonState = 0;
+  RestoreArea(area);
+  PresentRect(area);
 }
 
 // ---- the blind-nil prompt ----------------------------------------------------------------------
@@ -527,7 +541,8 @@ void TfrmLocation::ShowBlindNilPrompt(int state) {
   if (state == 6) state = BlindNilPromptState;
   if (state < 1 || state > 5) return;
   const TRect whole = BlindNilPromptRect(1);
-  EraseRect(whole);
+  BlindNilPromptState = 0;
+  RestoreArea(whole);
   DrawBlindNilPrompt(1);
   if (state == 4 || state == 5) DrawBlindNilPrompt(state);
   PresentRect(whole);
@@ -536,9 +551,9 @@ void TfrmLocation::ShowBlindNilPrompt(int state) {
 void TfrmLocation::HideBlindNilPrompt() {
   if (BlindNilPromptState == 0) return;
   const TRect whole = BlindNilPromptRect(1);
-  EraseRect(whole);
-  PresentRect(whole);
   BlindNilPromptState = 0;
+  RestoreArea(whole);
+  PresentRect(whole);
 }
 
 // ---- the bid panel -----------------------------------------------------------------------------
@@ -573,12 +588,9 @@ TRect TfrmLocation::BidButtonRect(int n) {
 }
 
 void TfrmLocation::DrawBidPanel() {
+  // Drawn over what lies beneath it, freshly put back by the caller.
   BidPanelShown = true;
   const TRect panel = BidPanelRect();
-  EraseRect(panel);
-  const TClipRegion saved = PushClipRect(panel);
-  DrawBidTally();
-  PopClipRect(saved);
   DrawMasked(BidPanelPicture, BidPanelMask, true, panel,
              {0, 0, BidPanelPicture.width, BidPanelPicture.height});
   if (HighlightedBidButton >= 0) DrawBidButton(HighlightedBidButton, true);
@@ -587,10 +599,9 @@ void TfrmLocation::DrawBidPanel() {
 void TfrmLocation::DrawBidButton(int n, bool highlighted) {
   if (!BidPanelShown || n < 0 || n > 13) return;
   const TRect at = BidButtonRect(n);
-  EraseRect(at);
-  const TClipRegion saved = PushClipRect(at);
-  DrawBidTally();
-  PopClipRect(saved);
+  BidPanelShown = false;
+  RestoreArea(at);
+  BidPanelShown = true;
   DrawMasked(highlighted ? BidPanelHighlight : BidPanelPicture, BidPanelMask, true, at,
              GetLocationRect(std::int16_t(820 + n)));
 }
@@ -621,20 +632,16 @@ void TfrmLocation::UnhighlightBidButton() {
 
 void TfrmLocation::RedrawBidPanel() {
   const TRect panel = BidPanelRect();
-  EraseRect(panel);
-  DrawBidTally();
+  BidPanelShown = false;
+  RestoreArea(panel);
   DrawBidPanel();
   PresentRect(panel);
 }
 
 void TfrmLocation::HideBidPanel() {
   const TRect panel = BidPanelRect();
-  EraseRect(panel);
-  DrawBidTally();
-  DrawPuppetLayer(kLayerBody, 2);
-  DrawPuppetLayer(kLayerBody, 4);
-  DrawOrnamentFrame(3);
-  PresentRect(panel);
   BidPanelShown = false;
   HighlightedBidButton = -1;
+  RestoreArea(panel);
+  PresentRect(panel);
 }

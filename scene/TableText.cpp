@@ -54,11 +54,7 @@ void TfrmLocation::DrawTallyText(int tricks, int bid, bool failing, const TRect&
 void TfrmLocation::ShowBidTally() {
   if (BidPanelShown) return;
   const TRect box = BidTallyRect();
-  const TClipRegion saved = PushClipRect(box);
-  DrawAllTrickPiles();
-  DrawBidTally();
-  DrawPuppetLayer(0, 2);
-  PopClipRect(saved);
+  RestoreArea(box);
   PresentRect(box);
 }
 
@@ -130,9 +126,10 @@ void TfrmLocation::ShowScorePad(int place, std::int16_t us, std::int16_t them) {
     HideScorePad();
     return;
   }
-  ScorePadPlace = std::uint8_t(place);
   const TRect pad = ScorePadRect(place);
-  EraseRect(pad);
+  ScorePadPlace = 0;
+  RestoreArea(pad);
+  ScorePadPlace = std::uint8_t(place);
   DrawScorePad(place, us, them);
   PresentRect(pad);
 }
@@ -169,13 +166,19 @@ void TfrmLocation::ShowStatusText(const char* text) {
     TRect box{x - 5, y - 11, x + newWidth + 5, y + 4};
     // The old box joins the area, so a box that moved leaves nothing behind either.
     area = UnionRects(area, {eraseLeft - 5, y - 12, eraseLeft + wider + 5, y + 4});
-    EraseRect(area);
-    FillRect(box, kYellow);
-    DrawText(box.left + 5, box.top, StatusBoxText, kBlack, false);
     box.top -= 1;
-    FrameRect(box, kBlack);
+    if (layingOut_) {
+      StatusBoxRect = box;
+      StatusBoxShown = true;
+      return;
+    }
+    StatusBoxShown = false;
+    RestoreArea(area);
     StatusBoxRect = box;
     StatusBoxShown = true;
+    const TClipRegion saved = PushClipRect(area);
+    DrawStatusBox();
+    PopClipRect(saved);
   }
   PresentRect(area);
 }
@@ -190,10 +193,11 @@ void TfrmLocation::DrawStatusBox() {
 
 void TfrmLocation::HideStatusText() {
   if (StatusBoxRect.top == -1) return;
-  EraseRect(StatusBoxRect);
-  PresentRect(StatusBoxRect);
+  const TRect area = StatusBoxRect;
   StatusBoxRect.top = -1;
   StatusBoxShown = false;
+  RestoreArea(area);
+  PresentRect(area);
 }
 
 void TfrmLocation::ForgetStatusText() {

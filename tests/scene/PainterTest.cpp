@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The table painter on the flat-coloured fixture location: which image lands where.
+#include <functional>
+
 #include "scene/Players.h"
 #include "scene/PuppetConnections.h"
 #include "scene/TableView.h"
@@ -368,6 +370,102 @@ TEST_F(Painter, PuppetHooksDrawThroughTheSceneWithinTheirClip) {
   EXPECT_EQ(Pixel(10, 104), FixtureColour(690));
   EXPECT_EQ(Pixel(49, 104), FixtureColour(690));
   EXPECT_TRUE(ShowsBackground(location->HandSlotRect(5)));
+}
+
+// A puppet as large as the table stands over everything drawn behind it and under everything
+// drawn over it: whatever comes and goes, the puppet must be whole where it went.
+TEST_F(Painter, ElementsThatComeAndGoLeaveThePuppetWhole) {
+  constexpr std::uint32_t kPuppet = 0xFF123456u;
+  const int w = location->ScenePicture.width, h = location->ScenePicture.height;
+  TPicture puppet;
+  puppet.width = w;
+  puppet.height = h;
+  puppet.pixels.assign(std::size_t(w) * h, kPuppet);
+  TMask opaque;
+  opaque.width = w;
+  opaque.height = h;
+  opaque.indexes.assign(std::size_t(w) * h, 0);
+  opaque.palette = GreyRampPalette();
+  opaque.hasPalette = true;
+  gSceneHooks.drawPuppet = [&](TSeat seat) {
+    if (seat == 2) location->DrawMasked(puppet, opaque, true, {0, 0, w, h}, {0, 0, w, h});
+  };
+  gGamePhase = 30;
+  gTricksTaken[2] = 3;
+  const TCard pass[2] = {Card(0, 0), Card(5, 1)};
+  const struct {
+    const char* name;
+    std::function<TRect()> comeAndGo;
+  } cases[] = {
+      {"pass button",
+       [&] {
+         location->ShowPassButton(2);
+         location->HidePassButton();
+         return location->PassButtonRect();
+       }},
+      {"pass row",
+       [&] {
+         location->ShowPassCards(pass, 2, false);
+         location->ErasePassCards(2);
+         return UnionRects(location->PassCardSlotRect(0), location->PassCardSlotRect(1));
+       }},
+      {"one pass card",
+       [&] {
+         const TRect at = location->PassCardSlotRect(1);
+         location->ShowCardAt(pass[0], at.left, at.top);
+         location->EraseCardAt(at.left, at.top);
+         return at;
+       }},
+      {"blind-nil prompt",
+       [&] {
+         location->ShowBlindNilPrompt(4);
+         location->HideBlindNilPrompt();
+         return location->BlindNilPromptRect(1);
+       }},
+      {"bid panel",
+       [&] {
+         location->RedrawBidPanel();
+         location->HighlightBidButton(3);
+         location->HideBidPanel();
+         return location->BidPanelRect();
+       }},
+      {"status box",
+       [&] {
+         location->ShowStatusText("Pass three cards to your partner");
+         const TRect box = location->StatusBoxRect;
+         location->HideStatusText();
+         return box;
+       }},
+      {"played card",
+       [&] {
+         location->ShowPlayedCard(2, Card(7, 2));
+         location->ErasePlayedCard(2);
+         return location->PlayedCardRect(2);
+       }},
+      {"trick pile",
+       [&] {
+         location->RedrawTrickPile(2);
+         const TRect pile = location->TrickPileRect(2);
+         location->EraseTrickPile(2);
+         return pile;
+       }},
+      {"ornament",
+       [&] {
+         location->ShowOrnamentFrame(1);
+         return location->OrnamentRect();
+       }},
+      {"tally",
+       [&] {
+         location->ShowBidTally();
+         return location->BidTallyRect();
+       }},
+  };
+  for (const auto& c : cases) {
+    location->RedrawTable();
+    ASSERT_TRUE(Filled({0, 0, w, h}, kPuppet));
+    const TRect area = c.comeAndGo();
+    EXPECT_TRUE(Filled(area, kPuppet)) << c.name;
+  }
 }
 
 TEST_F(Painter, TableViewShowsTheSceneAndKeepsAnotherSurfacesPresenter) {
