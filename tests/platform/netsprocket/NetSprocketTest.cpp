@@ -51,9 +51,16 @@ class NetTest : public ::testing::TestWithParam<Transport> {
       ASSERT_EQ(Join(GetParam(), port, js[i], names[i]), 0);
       ASSERT_TRUE(PumpUntil({&host, js[i]}, [&] { return js[i]->Count(kNSpJoinApproved) == 1; }));
     }
-    ASSERT_TRUE(PumpUntil(All(), [&] {
-      return host.Count(kNSpPlayerJoined) == 4 && c.Count(kNSpPlayerJoined) == 1;
-    }));
+    // Each joiner hears of itself and of everyone after it, so no arrival is left in flight.
+    ASSERT_TRUE(PumpUntil(All(),
+                          [&] {
+                            return host.Count(kNSpPlayerJoined) == 4 &&
+                                   a.Count(kNSpPlayerJoined) == 3 &&
+                                   b.Count(kNSpPlayerJoined) == 2 && c.Count(kNSpPlayerJoined) == 1;
+                          }))
+        << "joined seen: " << host.Count(kNSpPlayerJoined) << " " << a.Count(kNSpPlayerJoined)
+        << " " << b.Count(kNSpPlayerJoined) << " " << c.Count(kNSpPlayerJoined)
+        << ", left seen by the host: " << host.Count(kNSpPlayerLeft);
     ASSERT_EQ(a.Id(), 2);
     ASSERT_EQ(b.Id(), 3);
     ASSERT_EQ(c.Id(), 4);
@@ -594,7 +601,10 @@ TEST(NetSprocket, VirtualPlayersSpeakAndHearThroughTheHost) {
   ASSERT_EQ(NSpGroup_New(host.ref, &room), 0);
   ASSERT_EQ(NSpGroup_AddPlayer(host.ref, room, v1), 0);
   ASSERT_EQ(NSpGroup_AddPlayer(host.ref, room, v2), 0);
-  ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return a.Count(kNSpPlayerJoined) == 3; }));
+  // The joiner can address the room only once its replica holds the room's members.
+  ASSERT_TRUE(PumpUntil({&host, &a}, [&] {
+    return a.Count(kNSpPlayerJoined) == 3 && a.Count(kNSpPlayerAddedToGroup) == 2;
+  }));
   host.log.clear();
   // To the room: one copy reaches the host for both virtual members.
   ASSERT_EQ(SendSeq(a, room, kChat, 1), 0);
