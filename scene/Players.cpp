@@ -631,18 +631,19 @@ void TfrmPlayers::SetEyes(int seat, int state) {
   if (!IsSeatInPlay(seat)) return;
   if (gPuppetHooks.seatUsesGlimlet && gPuppetHooks.seatUsesGlimlet(TSeat(seat))) state = 0;
   auto& r = *GetPuppetRecord(seat);
-  const bool wasLooking = r.Eyes == 2;
+  const int before = r.Eyes;
   r.Eyes = std::uint8_t(std::clamp(state, 0, 2));
   if (r.Eyes == 0) r.Expression = 0, r.MouthFrame = 0, r.Pose = 0;
-  const TRect d = PuppetEyesRect(seat, r.Eyes);
+  // The old eyes go too: the blink patch is larger than the look patch.
+  TRect d = PuppetEyesRect(seat, r.Eyes);
+  if (before != 0) d = Union(d, PuppetEyesRect(seat, before));
   const int clip = Clip(d);
-  if (EyesIsWhole(seat, r.Eyes) || wasLooking) {
+  if (EyesIsWhole(seat, r.Eyes) || before != 0) {
+    // A patch can only be laid over the plain body, so whatever eyes were shown are rebuilt.
     if (gPuppetHooks.eraseRect) gPuppetHooks.eraseRect(d);
     RedrawTableBehind(seat);
-    if (r.Eyes == 0)
-      DrawPuppetBody(seat);
-    else
-      DrawPuppetEyes(seat, r.Eyes);
+    if (r.Eyes == 0 || !EyesIsWhole(seat, r.Eyes)) DrawPuppetBody(seat);
+    if (r.Eyes != 0) DrawPuppetEyes(seat, r.Eyes);
   } else if (r.Eyes == 0) {
     RedrawTableBehind(seat);
     DrawPuppetBody(seat);

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QImage>
 
+#include "scene/PluginCatalog.h"
+#include "scene/PuppetConnections.h"
 #include "tests/scene/SceneTestSupport.h"
 
 namespace {
@@ -178,4 +180,34 @@ TEST_F(Titanic, LitBidButtonStandsOutAndTheScorePadFitsItsText) {
   QImage(reinterpret_cast<const uchar*>(scene.pixels.data()), scene.width, scene.height,
          scene.width * 4, QImage::Format_RGB32)
       .save(QString::fromStdString(FixtureFolder() + "/titanic-bidding.png"));
+}
+
+// Glances and blinks are patches over the body, drawn straight over the scene when they can be:
+// whatever the eyes showed before, the table must look as a fresh redraw would draw it.
+TEST_F(Titanic, EyeChangesLeaveWhatAFullRedrawDraws) {
+  PluginCatalog().Scan(PluginFolder(), FixtureFolder());
+  TfrmPlayers players;
+  ConnectPuppetsToScene(location.get(), &players);
+  gGamePhase = 20;
+  for (const char* file : {"plaZira.dll", "plaKing_Talmo.dll", "plaGlimlet_Guy.dll"}) {
+    for (std::uint8_t seat = 2; seat <= 4; ++seat)
+      ASSERT_FALSE(players.LoadPuppetPlugIn(seat, file)) << file;
+    location->RedrawTable();
+    for (int seat = 2; seat <= 4; ++seat) {
+      int before = 0;
+      for (int state : {2, 1, 2, 0, 1, 0, 2, 2, 0}) {
+        players.SetEyes(seat, state);
+        const TPicture shown = location->ScenePicture;
+        location->RedrawTable();
+        int wrong = 0, firstX = 0, firstY = 0;
+        for (int y = 0; y < shown.height; ++y)
+          for (int x = 0; x < shown.width; ++x)
+            if (shown.At(x, y) != location->ScenePicture.At(x, y) && wrong++ == 0)
+              firstX = x, firstY = y;
+        EXPECT_EQ(wrong, 0) << file << " seat " << seat << ", eyes " << before << " to " << state
+                            << ", first at " << firstX << "," << firstY;
+        before = state;
+      }
+    }
+  }
 }
