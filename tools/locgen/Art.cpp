@@ -46,7 +46,9 @@ QPainterPath SuitPath(int suit, const QRectF& b) {
       stem.lineTo(P(0.74, 1.0));
       stem.quadTo(P(0.54, 0.86), P(0.54, 0.50));
       stem.closeSubpath();
-      path.addPath(stem);
+      // the stem runs against the lobes' winding, so a plain addPath would cut a hole where
+      // they overlap
+      path = path.united(stem);
       break;
     }
     default: {  // the spade shape: an upturned heart with a flared stem
