@@ -3,7 +3,8 @@
 // under a banner with sparkles that turn) and a lost scene (bitmaps 350-352, a drooping banner
 // under a rain cloud), each with its 8-bit mask 25 ids above. Writes the bitmaps and an .rc
 // fragment into the folder given.
-#include <QFile>
+#include "tools/artkit/BmpWriter.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,73 +19,6 @@
 namespace {
 
 constexpr int kWidth = 340, kHeight = 150;
-
-void Put16(QByteArray& b, int v) {
-  b.append(char(v & 0xFF));
-  b.append(char((v >> 8) & 0xFF));
-}
-void Put32(QByteArray& b, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
-}
-
-QByteArray Headers(int w, int h, int bits, int palette, int imageBytes) {
-  QByteArray b;
-  const int header = 14 + 40 + palette * 4;
-  b.append("BM");
-  Put32(b, std::uint32_t(header + imageBytes));
-  Put32(b, 0);
-  Put32(b, std::uint32_t(header));
-  Put32(b, 40);
-  Put32(b, std::uint32_t(w));
-  Put32(b, std::uint32_t(h));
-  Put16(b, 1);
-  Put16(b, bits);
-  Put32(b, 0);
-  Put32(b, std::uint32_t(imageBytes));
-  Put32(b, 2835);
-  Put32(b, 2835);
-  Put32(b, std::uint32_t(palette));
-  Put32(b, 0);
-  return b;
-}
-
-bool Write(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-// The colours, un-premultiplied, as a 24-bit bitmap.
-bool WritePicture(const QImage& source, const QString& path) {
-  const QImage image = source.convertToFormat(QImage::Format_ARGB32);
-  const int stride = (image.width() * 3 + 3) & ~3;
-  QByteArray b = Headers(image.width(), image.height(), 24, 0, stride * image.height());
-  for (int y = image.height() - 1; y >= 0; --y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    QByteArray line(stride, '\0');
-    for (int x = 0; x < image.width(); ++x) {
-      line[3 * x] = char(qBlue(row[x]));
-      line[3 * x + 1] = char(qGreen(row[x]));
-      line[3 * x + 2] = char(qRed(row[x]));
-    }
-    b.append(line);
-  }
-  return Write(path, b);
-}
-
-// Coverage as a grey-ramp mask: 0 opaque, 255 transparent.
-bool WriteMask(const QImage& source, const QString& path) {
-  const QImage image = source.convertToFormat(QImage::Format_ARGB32);
-  const int stride = (image.width() + 3) & ~3;
-  QByteArray b = Headers(image.width(), image.height(), 8, 256, stride * image.height());
-  for (int i = 0; i < 256; ++i) Put32(b, std::uint32_t(i * 0x010101));
-  for (int y = image.height() - 1; y >= 0; --y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    QByteArray line(stride, '\0');
-    for (int x = 0; x < image.width(); ++x) line[x] = char(255 - qAlpha(row[x]));
-    b.append(line);
-  }
-  return Write(path, b);
-}
 
 QPainterPath Star(QPointF c, double outer, double inner, double turn) {
   QPainterPath p;
@@ -246,7 +180,8 @@ int main(int argc, char** argv) {
   auto add = [&](int id, const QImage& image) {
     const QString picture = QString("gameover%1.bmp").arg(id);
     const QString mask = QString("gameover%1.bmp").arg(id + 25);
-    if (!WritePicture(image, dir + "/" + picture) || !WriteMask(image, dir + "/" + mask)) {
+    if (!artkit::WritePictureBmp(image, dir + "/" + picture) ||
+        !artkit::WriteMaskBmp(image, dir + "/" + mask)) {
       std::fprintf(stderr, "gameoverart: cannot write into %s\n", argv[1]);
       return false;
     }
@@ -262,5 +197,5 @@ int main(int argc, char** argv) {
     if (!add(300 + f, WonFrame(f))) return 1;
   for (int f = 0; f < 3; ++f)
     if (!add(350 + f, LostFrame(f))) return 1;
-  return Write(dir + "/GameOverArt.rc", rc) ? 0 : 1;
+  return artkit::WriteAll(dir + "/GameOverArt.rc", rc) ? 0 : 1;
 }

@@ -8,14 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tools/locgen/Files.h"
+#include "tools/artkit/BmpWriter.h"
 #include "tools/titlegen/TitleArt.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   if (argc == 3 && std::strcmp(argv[1], "about") == 0) {
-    if (!locgen::WritePictureBmp(titlegen::DrawAboutPicture(), QString::fromLocal8Bit(argv[2]))) {
+    if (!artkit::WritePictureBmp(titlegen::DrawAboutPicture(), QString::fromLocal8Bit(argv[2]))) {
       std::fprintf(stderr, "titlegen: cannot write %s\n", argv[2]);
       return 1;
     }
