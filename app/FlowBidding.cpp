@@ -159,14 +159,7 @@ TBid TGameFlow::GetBid(TSeat seat, bool& handled) {
                                     : static_cast<int>(svc_.ThinkingDelay() * 0.75);
   if (!svc_.TimerElapsed(0, delay)) return kBidNone;
   handled = true;
-  switch (seat) {
-    case 2:
-      return ComputerBidPlayer2();
-    case 3:
-      return ComputerBidPlayer3();
-    default:
-      return ComputerBidPlayer4();
-  }
+  return ComputerBidForSeat(seat);
 }
 
 bool TGameFlow::ShowBidButtons() {

@@ -93,18 +93,9 @@ int TGameFlow::GetCardToPlay(TSeat seat, bool& handled) {
     svc_.PlaySound(kWaveIllegalCard);
     return -1;
   }
+  if (seat < 2 || seat > 4) return -1;
   handled = true;
-  switch (seat) {
-    case 2:
-      return ComputerPlayPlayer2();
-    case 3:
-      return ComputerPlayPlayer3();
-    case 4:
-      return ComputerPlayPlayer4();
-    default:
-      handled = false;
-      return -1;
-  }
+  return ComputerPlayForSeat(seat);
 }
 
 int TGameFlow::ReadCardClick(bool& handled) {

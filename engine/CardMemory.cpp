@@ -82,6 +82,21 @@ TBid ComputerBidPlayer2() { return BidForSeat(2, 1, 3); }
 TBid ComputerBidPlayer3() { return BidForSeat(3, 2, 4); }
 TBid ComputerBidPlayer4() { return BidForSeat(4, 1, 3); }
 
+TBid ComputerBidForSeat(TSeat seat) {
+  switch (seat) {
+    case 1:
+      return ComputerBidPlayer1();
+    case 2:
+      return ComputerBidPlayer2();
+    case 3:
+      return ComputerBidPlayer3();
+    case 4:
+      return ComputerBidPlayer4();
+    default:
+      return kBidNone;
+  }
+}
+
 namespace {
 
 void PassForSeat(TSeat seat, TPass& out, std::int16_t count) {
@@ -96,3 +111,10 @@ void PassForSeat(TSeat seat, TPass& out, std::int16_t count) {
 void ComputerPassPlayer2(TPass& out, std::int16_t count) { PassForSeat(2, out, count); }
 void ComputerPassPlayer3(TPass& out, std::int16_t count) { PassForSeat(3, out, count); }
 void ComputerPassPlayer4(TPass& out, std::int16_t count) { PassForSeat(4, out, count); }
+
+void ComputerPassForSeat(TSeat seat, TPass& out, std::int16_t count) {
+  if (IsPlayingSeat(seat))
+    PassForSeat(seat, out, count);
+  else
+    ClearPass(out);
+}

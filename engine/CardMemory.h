@@ -24,9 +24,15 @@ TBid ComputerBidPlayer1();
 TBid ComputerBidPlayer2();
 TBid ComputerBidPlayer3();
 TBid ComputerBidPlayer4();
+// The bid entry point of the given seat; kBidNone for a seat outside 1..4.
+TBid ComputerBidForSeat(TSeat seat);
 
 // Computer passes for seats 2..4 (seat 1 always chooses its own): out receives count cards
 // (PassCounts), which leave the seat's hand and are recorded as its passed cards.
 void ComputerPassPlayer2(TPass& out, std::int16_t count);
 void ComputerPassPlayer3(TPass& out, std::int16_t count);
 void ComputerPassPlayer4(TPass& out, std::int16_t count);
+// The pass entry point of the given seat. Seat 1 gets the same procedure, for callers that play
+// every seat themselves (the demonstration and the simulator); a seat outside 1..4 passes
+// nothing.
+void ComputerPassForSeat(TSeat seat, TPass& out, std::int16_t count);

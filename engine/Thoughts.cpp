@@ -28,14 +28,7 @@ TBid BidOrComputed(TSeat seat) {
   const TBid bid = gBids[seat];
   if (bid >= kBidBlindNil) return bid;
   // Not bid yet: what the seat would bid now, without recording it.
-  switch (seat) {
-    case 2:
-      return ComputerBidPlayer2();
-    case 3:
-      return ComputerBidPlayer3();
-    default:
-      return ComputerBidPlayer4();
-  }
+  return ComputerBidForSeat(seat);
 }
 
 const char* Think(TSeat seat) {

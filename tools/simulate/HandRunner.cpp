@@ -15,57 +15,10 @@ namespace {
 
 enum : std::int8_t { kPhaseBidding = 20, kPhasePassing = 25, kPhasePlay = 30 };
 
-TBid BidFor(TSeat seat) {
-  switch (seat) {
-    case 1:
-      return ComputerBidPlayer1();
-    case 2:
-      return ComputerBidPlayer2();
-    case 3:
-      return ComputerBidPlayer3();
-    default:
-      return ComputerBidPlayer4();
-  }
-}
-
-int PlayFor(TSeat seat) {
-  switch (seat) {
-    case 1:
-      return ComputerPlayPlayer1();
-    case 2:
-      return ComputerPlayPlayer2();
-    case 3:
-      return ComputerPlayPlayer3();
-    default:
-      return ComputerPlayPlayer4();
-  }
-}
-
-// Seat 1 has no pass entry point: the local player chooses by hand, so here the same procedure
-// chooses for it and the result is recorded as a person's pass would be.
-void PassFor(TSeat seat, TPass& out, std::int16_t count) {
-  switch (seat) {
-    case 1:
-      ChooseCardsToPass(1, gHands[1], gSeatLevels.skill[1], gBids[1] > 0, out, count);
-      RemovePassedCards(gHands[1], out);
-      RecordPassedCards(1, out);
-      break;
-    case 2:
-      ComputerPassPlayer2(out, count);
-      break;
-    case 3:
-      ComputerPassPlayer3(out, count);
-      break;
-    default:
-      ComputerPassPlayer4(out, count);
-      break;
-  }
-}
-
 void Exchange(TSeat a, TSeat b, std::int16_t count) {
   TPass fromA, fromB;
-  PassFor(a, fromA, count);
-  PassFor(b, fromB, count);
+  ComputerPassForSeat(a, fromA, count);
+  ComputerPassForSeat(b, fromB, count);
   AddPassedCards(gHands[b], fromA);
   AddPassedCards(gHands[a], fromB);
 }
@@ -104,7 +57,7 @@ void PlayHand(HandResult& result, const RunnerOptions& options) {
     gBids[1] = kBidBlindNil;
   for (int i = 0; i < 4; ++i) {
     const TSeat seat = gCurrentBidder;
-    if (gBids[seat] == kBidNone) gBids[seat] = BidFor(seat);
+    if (gBids[seat] == kBidNone) gBids[seat] = ComputerBidForSeat(seat);
     gCurrentBidder = NextPlayer(seat);
   }
 
@@ -125,7 +78,7 @@ void PlayHand(HandResult& result, const RunnerOptions& options) {
     TTrick& trick = gTricks[gTrickNumber];
     for (int n = 0; n < 4; ++n) {
       const TSeat seat = gCurrentPlayer;
-      const int slot = PlayFor(seat);
+      const int slot = ComputerPlayForSeat(seat);
       if (options.observer != nullptr) options.observer->BeforePlay(seat, slot);
       if (slot >= 0 && slot < 13) {
         trick[seat] = gHands[seat][slot];
