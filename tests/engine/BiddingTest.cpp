@@ -10,17 +10,12 @@
 #include "engine/Rules.h"
 #include "engine/Tables.h"
 #include "engine/Utilities.h"
+#include "tests/engine/TableTestSupport.h"
 
 namespace {
 
-constexpr TCard C(int rank, int suit) { return static_cast<TCard>(rank + 13 * suit); }
-
-THand Hand(std::initializer_list<TCard> cards) {
-  THand hand = kEmptyHand;
-  std::copy(cards.begin(), cards.end(), hand.begin());
-  SortHand(hand);
-  return hand;
-}
+using tabletest::C;
+using tabletest::Hand;
 
 // No ace, no king, no high Ruvezo, a long heart suit: fit for nil in every style.
 const THand kNilHand = Hand({C(0, 0), C(1, 0), C(2, 0), C(0, 1), C(1, 1), C(2, 1), C(3, 1), C(4, 1),
@@ -33,16 +28,16 @@ const THand kFourAces = Hand({C(12, 0), C(1, 0), C(2, 0), C(12, 1), C(1, 1), C(2
 enum Skill : std::uint8_t { kStupid = 1, kBeginner = 2, kAverageSkill = 3, kExpert = 4 };
 enum Style : std::uint8_t { kConservative = 1, kAverage = 2, kAggressive = 3 };
 
-class BiddingTest : public ::testing::Test {
+class BiddingTest : public tabletest::DefaultRulesTest {
  protected:
   void SetUp() override {
-    gGameRules = kDefaultGameRules;
+    DefaultRulesTest::SetUp();
     gDemonstration = 0;
     SeedRandom(31337);
   }
   void TearDown() override {
-    gGameRules = kDefaultGameRules;
     gDemonstration = 0;
+    DefaultRulesTest::TearDown();
   }
 
   // Share of nil bids over many seeded trials.

@@ -3,24 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "engine/CardMemory.h"
 #include "engine/Passing.h"
 #include "engine/Rules.h"
 #include "engine/Tables.h"
 #include "engine/Utilities.h"
+#include "tests/engine/TableTestSupport.h"
 
 namespace {
 
-constexpr TCard C(int rank, int suit) { return static_cast<TCard>(rank + 13 * suit); }
-
-THand Hand(std::initializer_list<TCard> cards) {
-  THand hand = kEmptyHand;
-  std::copy(cards.begin(), cards.end(), hand.begin());
-  SortHand(hand);
-  return hand;
-}
+using tabletest::C;
+using tabletest::Hand;
 
 class PassingTest : public ::testing::Test {
  protected:

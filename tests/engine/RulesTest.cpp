@@ -3,31 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "engine/Rules.h"
 #include "engine/Tables.h"
 #include "engine/Utilities.h"
+#include "tests/engine/TableTestSupport.h"
 
 namespace {
 
-constexpr TCard C(int rank, int suit) { return static_cast<TCard>(rank + 13 * suit); }
+using tabletest::C;
+using tabletest::Hand;
 
-THand Hand(std::initializer_list<TCard> cards) {
-  THand hand = kEmptyHand;
-  std::copy(cards.begin(), cards.end(), hand.begin());
-  SortHand(hand);
-  return hand;
-}
-
-class RulesTest : public ::testing::Test {
+class RulesTest : public tabletest::DefaultRulesTest {
  protected:
   void SetUp() override {
-    gGameRules = kDefaultGameRules;
+    DefaultRulesTest::SetUp();
     ResetHandTables();
     gTrickLeader = gCurrentPlayer = 1;
   }
-  void TearDown() override { gGameRules = kDefaultGameRules; }
 
   // The current player follows to a trick led by seat 1 with the given card.
   static void FollowTo(TCard led, int trick = 0) {

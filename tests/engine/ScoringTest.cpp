@@ -4,6 +4,7 @@
 
 #include "engine/Scoring.h"
 #include "engine/Tables.h"
+#include "tests/engine/TableTestSupport.h"
 
 namespace {
 
@@ -28,13 +29,12 @@ const HandCase kHandCases[] = {
     {"double nil failed, not penalised", -1, 0, 1, 0, false, false, 0, 1},
 };
 
-class ScoringTest : public ::testing::Test {
+class ScoringTest : public tabletest::DefaultRulesTest {
  protected:
   void SetUp() override {
-    gGameRules = kDefaultGameRules;
+    DefaultRulesTest::SetUp();
     ResetHandTables();
   }
-  void TearDown() override { gGameRules = kDefaultGameRules; }
   static void Set(TBid bidA, TBid bidB, std::int16_t tricksA, std::int16_t tricksB) {
     gBids[1] = bidA, gBids[3] = bidB;
     gTricksTaken[1] = tricksA, gTricksTaken[3] = tricksB;
