@@ -27,6 +27,27 @@ function(ruvezo_add_program_resources)
   endforeach()
 endfunction()
 
+# ruvezo_generate_program_resources(TARGET name GENERATOR exe RC file.rc COMMENT text)
+#   Runs a build-time generator with the calling folder's binary folder as its one argument and
+#   contributes the script it writes there. The generator writes the script last, so it is the one
+#   output the resource DLL needs to follow; the rule for it lives with the target TARGET of the
+#   calling folder, and the DLL depends on the file.
+function(ruvezo_generate_program_resources)
+  cmake_parse_arguments(P "" "TARGET;GENERATOR;RC;COMMENT" "" ${ARGN})
+  if(NOT P_TARGET OR NOT P_GENERATOR OR NOT P_RC)
+    message(FATAL_ERROR "ruvezo_generate_program_resources needs TARGET, GENERATOR and RC")
+  endif()
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${P_RC})
+  add_custom_command(
+    OUTPUT ${rc}
+    COMMAND ${P_GENERATOR} ${CMAKE_CURRENT_BINARY_DIR}
+    DEPENDS ${P_GENERATOR}
+    COMMENT "${P_COMMENT}"
+    VERBATIM)
+  ruvezo_add_program_resources(RC ${rc})
+  add_custom_target(${P_TARGET} ALL DEPENDS ${rc})
+endfunction()
+
 set(RUVEZO_PROGRAM_DLL ${CMAKE_BINARY_DIR}/resources/program.dll)
 
 # Runs once every folder has been read (deferred to the end of the top-level CMakeLists).
