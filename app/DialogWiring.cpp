@@ -4,6 +4,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 
@@ -24,7 +25,8 @@
 
 namespace {
 
-// Files dropped on the main window become custom pictures, each through the bounded readers.
+// A file dropped on the main window becomes the custom picture, through the bounded readers. A
+// drop of several files is refused whole: which of them was meant is anyone's guess.
 class TPictureDrop : public QObject {
  public:
   using QObject::QObject;
@@ -38,9 +40,17 @@ class TPictureDrop : public QObject {
     }
     if (event->type() == QEvent::Drop) {
       auto* drop = static_cast<QDropEvent*>(event);
-      for (const QUrl& url : drop->mimeData()->urls())
-        if (url.isLocalFile() && frmGlimlets)
-          frmGlimlets->LoadGlimletPictureFile(url.toLocalFile().toStdString());
+      const QList<QUrl> urls = drop->mimeData()->urls();
+      if (urls.size() > 1) {
+        const std::string text = "Please drop only one image file at a time.";
+        if (gGlimletHooks.showMessage)
+          gGlimletHooks.showMessage(text);
+        else
+          QMessageBox::information(qobject_cast<QWidget*>(watched),
+                                   QStringLiteral("Talmo's Ruvezo"), QString::fromStdString(text));
+      } else if (urls.size() == 1 && urls[0].isLocalFile() && frmGlimlets) {
+        frmGlimlets->LoadGlimletPictureFile(urls[0].toLocalFile().toStdString());
+      }
       drop->acceptProposedAction();
       return true;
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The dialogs inside the program: a file dropped on the main window becomes a custom picture,
+// The dialogs inside the program: one file dropped on the main window becomes a custom picture,
 // and rules set in the dialog come back from the settings.
 #include "app/DialogWiring.h"
 
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(DialogWiring, DroppedFilesBecomeCustomPicturesThroughTheBoundedReaders) {
+TEST(DialogWiring, OneDroppedFileBecomesTheCustomPictureAndSeveralAreRefused) {
   DialogTestApp();
   QWidget window;
   ConnectDialogs(&window);
@@ -39,22 +39,36 @@ TEST(DialogWiring, DroppedFilesBecomeCustomPicturesThroughTheBoundedReaders) {
   picture.fill(Qt::darkGreen);
   ASSERT_TRUE(picture.save(QString::fromStdString(good.string()), "BMP"));
   std::ofstream(bad) << "not a picture";
-
-  QMimeData mime;
-  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(good.string())),
-                QUrl::fromLocalFile(QString::fromStdString(bad.string()))});
   window.show();
-  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&window, &enter);
-  EXPECT_TRUE(enter.isAccepted());
-  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&window, &drop);
+  auto dropFiles = [&](const std::vector<fs::path>& files) {
+    QList<QUrl> urls;
+    for (const fs::path& file : files)
+      urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    QMimeData mime;
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+  };
 
+  // Two good files at once: refused, nothing read.
+  dropFiles({good, good});
+  EXPECT_EQ(messages, std::vector<std::string>{"Please drop only one image file at a time."});
+  EXPECT_FALSE(gRecentGlimletPictures[0].picture);
+
+  messages.clear();
+  dropFiles({good});
   ASSERT_TRUE(gRecentGlimletPictures[0].picture) << messages.size();
   EXPECT_EQ(gRecentGlimletPictures[0].path, good.string());
   EXPECT_EQ(gRecentGlimletPictures[0].picture->size(), QSize(64, 32));
-  EXPECT_FALSE(gRecentGlimletPictures[1].picture);
+  EXPECT_TRUE(messages.empty());
+
+  dropFiles({bad});
   EXPECT_EQ(messages, std::vector<std::string>{"An error occurred opening the file."});
+  EXPECT_EQ(gRecentGlimletPictures[0].path, good.string());
+  EXPECT_FALSE(gRecentGlimletPictures[1].picture);
   gGlimletHooks = {};
   gDialogHooks = {};
   fs::remove_all(folder);
