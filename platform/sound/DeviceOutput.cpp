@@ -9,30 +9,61 @@
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QThread>
+#include <algorithm>
+#include <functional>
 #include <future>
+#include <mutex>
 
 #include "platform/sound/Mixer.h"
 
 namespace {
 
-// Pulled by the sink: every read is freshly mixed, so it never runs dry.
+// Pulled by the sink: every read is freshly mixed, so it never runs dry. Once nothing has played
+// for longer than the sink holds, only silence is queued and onQuiet is called.
 class TMixSource final : public QIODevice {
  public:
-  explicit TMixSource(std::shared_ptr<TSoundMixCore> core) : core_(std::move(core)) {}
+  TMixSource(std::shared_ptr<TSoundMixCore> core, qint64 quietBytes, std::function<void()> onQuiet)
+      : core_(std::move(core)), quietBytes_(quietBytes), onQuiet_(std::move(onQuiet)) {}
   bool isSequential() const override { return true; }
   qint64 bytesAvailable() const override { return 1 << 20; }
+  void Woken() { silentBytes_ = 0; }
+  bool Quiet() const { return silentBytes_ > quietBytes_; }
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
     const qint64 frames = maxSize / 4;
-    core_->Render(reinterpret_cast<std::int16_t*>(data), std::size_t(frames));
+    auto* samples = reinterpret_cast<std::int16_t*>(data);
+    core_->Render(samples, std::size_t(frames));
+    // What was queued counts, not what plays now: a short sound may start and end in one read.
+    if (std::any_of(samples, samples + frames * 2, [](std::int16_t v) { return v != 0; })) {
+      silentBytes_ = 0;
+    } else if (!Quiet()) {
+      silentBytes_ += frames * 4;
+      if (Quiet()) onQuiet_();
+    }
     return frames * 4;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
   std::shared_ptr<TSoundMixCore> core_;
+  const qint64 quietBytes_;
+  std::function<void()> onQuiet_;
+  qint64 silentBytes_ = 0;
 };
+
+// Where a buffer that starts sends its wake-up; cleared before the sink goes, since buffers may
+// outlive it.
+struct TWakeTarget {
+  std::mutex lock;
+  QObject* target = nullptr;
+};
+
+void Unwake(TSoundMixCore& core, TWakeTarget& wake) {
+  core.SetWakeup(nullptr);
+  std::lock_guard hold(wake.lock);
+  wake.target = nullptr;
+}
 
 class TSinkThread final : public QThread, public TDeviceOutput {
  public:
@@ -65,18 +96,43 @@ class TSinkThread final : public QThread, public TDeviceOutput {
       return;
     }
     auto core = makeCore_(std::uint32_t(format.sampleRate()));
-    TMixSource source(core);
-    source.open(QIODevice::ReadOnly);
     QAudioSink sink(device, format);
+    // Suspended while only silence is queued, so an idle table costs no pulls; a buffer that
+    // starts resumes it, and what it hears first is at most the sink's own silence.
+    TMixSource* mix = nullptr;
+    auto suspend = [&sink, &mix, core] {
+      if (mix->Quiet() && !core->AnyPlaying() && sink.state() != QAudio::SuspendedState)
+        sink.suspend();
+    };
+    TMixSource source(core, format.bytesForDuration(120000), [&sink, suspend] {
+      QMetaObject::invokeMethod(&sink, suspend, Qt::QueuedConnection);
+    });
+    mix = &source;
+    source.open(QIODevice::ReadOnly);
+    auto wake = std::make_shared<TWakeTarget>();
+    wake->target = &sink;
+    core->SetWakeup([wake, &sink, &source] {
+      std::lock_guard hold(wake->lock);
+      if (!wake->target) return;
+      QMetaObject::invokeMethod(
+          wake->target,
+          [&sink, &source] {
+            source.Woken();
+            if (sink.state() == QAudio::SuspendedState) sink.resume();
+          },
+          Qt::QueuedConnection);
+    });
     // Short enough that a channel stops counting as playing close to when it is last heard.
     sink.setBufferSize(format.bytesForDuration(60000));
     sink.start(&source);
     if (sink.error() != QAudio::NoError || sink.state() == QAudio::StoppedState) {
+      Unwake(*core, *wake);
       started_.set_value("the sound device did not open");
       return;
     }
     started_.set_value("");
     exec();
+    Unwake(*core, *wake);
     sink.stop();
   }
 

@@ -74,11 +74,21 @@ std::unique_ptr<TSoundBuffer> TSoundMixCore::CreateBuffer(TWaveClip clip) {
 }
 
 void TSoundMixCore::Start(TSoundBuffer* buffer) {
+  std::function<void()> wakeup;
+  {
+    std::lock_guard hold(lock_);
+    buffer->position_ = 0;
+    buffer->playing_ = buffer->clip_.Frames() > 0;
+    const bool listed = std::find(active_.begin(), active_.end(), buffer) != active_.end();
+    if (buffer->playing_ && !listed) active_.push_back(buffer);
+    if (buffer->playing_) wakeup = wakeup_;
+  }
+  if (wakeup) wakeup();
+}
+
+void TSoundMixCore::SetWakeup(std::function<void()> wakeup) {
   std::lock_guard hold(lock_);
-  buffer->position_ = 0;
-  buffer->playing_ = buffer->clip_.Frames() > 0;
-  const bool listed = std::find(active_.begin(), active_.end(), buffer) != active_.end();
-  if (buffer->playing_ && !listed) active_.push_back(buffer);
+  wakeup_ = std::move(wakeup);
 }
 
 void TSoundMixCore::Remove(TSoundBuffer* buffer) {
@@ -146,9 +156,17 @@ class TSilentMixer final : public TSoundMixer {
   static constexpr std::uint32_t kRate = 48000;
 
   TSilentMixer() : TSoundMixer(TSoundMixCore::Create(kRate)) {
+    core_->SetWakeup([this] {
+      {
+        std::lock_guard hold(stateLock_);
+        started_ = true;
+      }
+      wake_.notify_all();
+    });
     thread_ = std::thread([this] { Run(); });
   }
   ~TSilentMixer() override {
+    core_->SetWakeup(nullptr);  // buffers may outlive the mixer
     {
       std::lock_guard hold(stateLock_);
       stop_ = true;
@@ -159,9 +177,12 @@ class TSilentMixer final : public TSoundMixer {
 
   TSoundBackend Backend() const override { return TSoundBackend::Silent; }
   void SetCapture(bool on) override {
-    std::lock_guard hold(stateLock_);
-    capturing_ = on;
-    if (!on) capture_.clear();
+    {
+      std::lock_guard hold(stateLock_);
+      capturing_ = on;
+      if (!on) capture_.clear();
+    }
+    wake_.notify_all();
   }
   std::vector<std::int16_t> TakeCapture() override {
     std::lock_guard hold(stateLock_);
@@ -176,11 +197,17 @@ class TSilentMixer final : public TSoundMixer {
     std::vector<std::int16_t> chunk;
     std::unique_lock hold(stateLock_);
     while (!stop_) {
+      // While nothing plays and nobody listens, sleep until a buffer starts; the silence slept
+      // through is skipped, so a sound started then begins on the next tick as it did before.
+      started_ = false;
+      if (!capturing_ && !core_->AnyPlaying()) {
+        wake_.wait(hold, [this] { return stop_ || started_ || capturing_; });
+        if (stop_) break;
+        rendered = Due(start);
+      }
       wake_.wait_for(hold, std::chrono::milliseconds(2));
       if (stop_) break;
-      const auto elapsed =
-          std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-      const std::uint64_t due = std::uint64_t(elapsed) * kRate / 1000000;
+      const std::uint64_t due = Due(start);
       if (due <= rendered) continue;
       const std::size_t frames = std::size_t(due - rendered);
       rendered = due;
@@ -193,9 +220,17 @@ class TSilentMixer final : public TSoundMixer {
     }
   }
 
+  static std::uint64_t Due(std::chrono::steady_clock::time_point start) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
+    return std::uint64_t(elapsed) * kRate / 1000000;
+  }
+
   std::mutex stateLock_;
   std::condition_variable wake_;
   bool stop_ = false;
+  bool started_ = false;
   bool capturing_ = false;
   std::vector<std::int16_t> capture_;
   std::thread thread_;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,6 +58,9 @@ class TSoundMixCore : public std::enable_shared_from_this<TSoundMixCore> {
   void Render(std::int16_t* stereo, std::size_t frames);
   std::uint32_t OutputRate() const { return rate_; }
   bool AnyPlaying() const;
+  // Called, outside the core's lock, whenever a buffer starts: an output that sleeps while
+  // nothing plays wakes on it.
+  void SetWakeup(std::function<void()> wakeup);
 
  private:
   friend class TSoundBuffer;
@@ -68,6 +72,7 @@ class TSoundMixCore : public std::enable_shared_from_this<TSoundMixCore> {
   mutable std::mutex lock_;
   std::vector<TSoundBuffer*> active_;
   std::vector<std::int32_t> sum_;
+  std::function<void()> wakeup_;
 };
 
 enum class TSoundBackend { Device, Silent };

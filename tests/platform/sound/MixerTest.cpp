@@ -144,6 +144,22 @@ TEST(Mixer, ABufferPlaysForItsClipsDurationOnTheSilentBackend) {
   buffer->Stop();
   EXPECT_FALSE(buffer->IsPlaying());
   EXPECT_FALSE(mixer->AnyPlaying());
+
+  // The idle spell neither shortens the next sound nor keeps it from starting.
+  std::this_thread::sleep_for(100ms);
+  const auto again = std::chrono::steady_clock::now();
+  buffer->Play();
+  while (buffer->IsPlaying() && std::chrono::steady_clock::now() - again < 2s)
+    std::this_thread::sleep_for(1ms);
+  const auto tookAgain = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - again);
+  EXPECT_GE(tookAgain.count(), 245);
+  EXPECT_LE(tookAgain.count(), 350);
+
+  // A buffer kept past its mixer still takes Play without anyone to wake.
+  mixer.reset();
+  buffer->Play();
+  EXPECT_TRUE(buffer->IsPlaying());
 }
 
 TEST(Mixer, AnEmptyClipNeverCountsAsPlaying) {
