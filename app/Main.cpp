@@ -597,6 +597,9 @@ void Tfrmmain::StartUp() {
   gGameMode = MakeGameMode("solo");
   gNetGame = nullptr;
   Flow->ResetGame();
+  // The puppets and the tally are at the table from the first moment, not only once a game is
+  // under way.
+  if (frmLocation) frmLocation->RedrawTable();
   // Networking has not started on this machine: the program stays in solo play.
   gNetworkAvailable = 0;
   if (frmLocation) frmLocation->ShowStatusText("Click here to begin");

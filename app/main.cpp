@@ -127,7 +127,7 @@ void ShowFatal(const char* what) {
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("ruvezo");
-  QApplication::setApplicationDisplayName(QString::fromUtf8(ProgramTitle()));
+  // No display name: the window system would append it to every caption the program sets.
   gResourceModule = ProgramResourceModule();
   SeedRandom();
   CloseOnSignals(application);
