@@ -16,6 +16,7 @@
 #include "engine/Tables.h"
 #include "netgame/NetPlayers.h"
 #include "netgame/Roles.h"
+#include "platform/resources/Windows1252.h"
 #include "scene/Players.h"
 #include "scene/PluginCatalog.h"
 #include "scene/Plugins.h"
@@ -216,7 +217,7 @@ void TfrmOpponents::ShowReadOnlySeat(int side) {
   } else {
     char name[64];
     GetNetPlayerName(index, name, sizeof name);
-    Name[side]->addItem(QString::fromLatin1(name));
+    Name[side]->addItem(QString::fromStdString(Windows1252ToUtf8(name)));
   }
   PlaFile[side].push_back(identifier);
   Name[side]->setCurrentIndex(0);

@@ -22,6 +22,7 @@
 #include "app/Settings.h"
 #include "engine/Utilities.h"
 #include "netgame/Roles.h"
+#include "platform/resources/Windows1252.h"
 #include "scene/Glimlets.h"
 #include "scene/Players.h"
 #include "scene/PluginCatalog.h"
@@ -345,8 +346,9 @@ void TfrmSettings::FormShow() {
   }
   ClearGlimletButton->setEnabled(NetworkPersonaPlugInMenu->currentText().contains("Glimlet"));
 
-  NetworkPersonalNameLineEdit->setText(QString::fromLatin1(gPlayerName));
-  NetworkPersonaInitialsLineEdit->setText(QString::fromLatin1(gPlayerInitials));
+  NetworkPersonalNameLineEdit->setText(QString::fromStdString(Windows1252ToUtf8(gPlayerName)));
+  NetworkPersonaInitialsLineEdit->setText(
+      QString::fromStdString(Windows1252ToUtf8(gPlayerInitials)));
   NetworkPersonaGenderMenu->setCurrentIndex(std::clamp<int>(gPersonaGender, 1, 2) - 1);
   UpdateOkButton();
   showing_ = true;
@@ -448,10 +450,11 @@ void TfrmSettings::okClick() {
   gShowRulesToJoiner = SettingsShowRulesToJoiner->isChecked();
   if (IsNetworkGame() && gDialogHooks.layoutChat) gDialogHooks.layoutChat(gChatWindowShown != 0);
 
-  CopyToField(NetworkPersonalNameLineEdit->text().left(kMaxNameLength).toLatin1().toStdString(),
-              gPlayerName, sizeof gPlayerName);
-  CopyToField(NetworkPersonaInitialsLineEdit->text().toLatin1().toStdString(), gPlayerInitials,
-              sizeof gPlayerInitials);
+  CopyToField(
+      Utf8ToWindows1252(NetworkPersonalNameLineEdit->text().left(kMaxNameLength).toStdString()),
+      gPlayerName, sizeof gPlayerName);
+  CopyToField(Utf8ToWindows1252(NetworkPersonaInitialsLineEdit->text().toStdString()),
+              gPlayerInitials, sizeof gPlayerInitials);
   const int index = NetworkPersonaPlugInMenu->currentIndex();
   if (index >= 0) {
     const std::size_t c = CEFile.size();

@@ -16,6 +16,7 @@
 #include "app/Version.h"
 #include "engine/Tables.h"
 #include "netgame/Roles.h"
+#include "platform/resources/Windows1252.h"
 #include "platform/waits/Waits.h"
 #include "scene/Formbubble.h"
 #include "scene/Location.h"
@@ -58,7 +59,7 @@ void ConnectSubsystems() {
   gPuppetHooks.showBubble = [](TSeat seat, int x, int y, const std::string& text,
                                std::uint64_t shownAt, int kind) {
     if (TfrmBubble* bubble = SeatBubble(seat))
-      bubble->ShowBubbleText(x, y, QString::fromLatin1(text.c_str()), shownAt, kind);
+      bubble->ShowBubbleText(x, y, QString::fromStdString(Windows1252ToUtf8(text)), shownAt, kind);
   };
   gPuppetHooks.hideBubble = [](TSeat seat) {
     if (TfrmBubble* bubble = SeatBubble(seat)) bubble->hide();

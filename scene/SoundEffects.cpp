@@ -8,6 +8,7 @@
 #include <new>
 #include <set>
 
+#include "platform/resources/Windows1252.h"
 #include "platform/waits/Waits.h"
 
 std::unique_ptr<TSoundMixer> gDirectSound;
@@ -29,8 +30,8 @@ void ShowSoundMessage(const std::string& text) {
     return;
   }
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
-                  QString::fromLatin1(text.c_str()), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Talmo's Ruvezo"),
+                  QString::fromStdString(Windows1252ToUtf8(text)), QMessageBox::Ok);
   box.exec();
 }
 
