@@ -179,7 +179,17 @@ void TfrmGameHelpers::ShowHelp(int topic) {
                              "You must have HtmlHelp installed to access the help documents");
     return;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder + "/" + page)));
+  OpenPage(QUrl::fromLocalFile(QString::fromStdString(folder + "/" + page)));
+}
+
+bool OpenPage(const QUrl& url) {
+  if (QDesktopServices::openUrl(url)) return true;
+  const QString page =
+      url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+  QMessageBox::information(frmmain, QString::fromUtf8(ProgramTitle()),
+                           "Unable to open " + page +
+                               "\n\nNo web browser or other program could be started to show it.");
+  return false;
 }
 
 // --- Sibling programs ----------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/Utilities.h"
 
 class QImage;
+class QUrl;
 class TSettingsStore;
 
 // --- Version: free functions, since the caption needs them before the services form exists.
@@ -35,6 +36,9 @@ enum THelpTopic : int {
 };
 // The page file of a topic, relative to the help folder.
 std::string HelpPage(int topic);
+// Opens a page or mail address with the desktop's own program; when none can be started, a
+// message box names the page, so the command never silently does nothing. True when opened.
+bool OpenPage(const QUrl& url);
 
 // --- Folders, by four-character kind ("APPL", "PLUG", ...), relative to the program's folder
 // for what it ships and to the user's data folder for what it writes.

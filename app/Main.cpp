@@ -67,8 +67,7 @@ namespace {
 void OpenWebPage(const QString& address) {
   const QUrl url(address);
   const QString scheme = url.scheme().toLower();
-  if (url.isValid() && (scheme == "http" || scheme == "https" || scheme == "mailto"))
-    QDesktopServices::openUrl(url);
+  if (url.isValid() && (scheme == "http" || scheme == "https" || scheme == "mailto")) OpenPage(url);
 }
 
 // The emoticon buttons' faces, drawn rather than shipped.

@@ -2,6 +2,10 @@
 // Program services that need no window: help pages, folders and the player summary.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
 #include <filesystem>
 
 #include <unistd.h>
@@ -25,6 +29,29 @@ TEST(Services, HelpPagesAreInstalledBesideTheProgram) {
   ASSERT_TRUE(TfrmGameHelpers::GetFolder(FolderKind("HELP"), folder)) << ProgramFolder();
   for (int topic = 0; topic <= 9; ++topic)
     EXPECT_TRUE(fs::exists(folder + "/" + HelpPage(topic))) << HelpPage(topic);
+}
+
+// Offscreen no program can show a page, as on a desktop without a browser: the user is told
+// which page could not be opened.
+TEST(Services, APageThatCannotBeOpenedIsNamed) {
+  static int argc = 1;
+  static char name[] = "app_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+  QString shown;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->close();
+    }
+  });
+  closer.start(10);
+  TfrmGameHelpers::ShowHelp(kHelpRules);
+  EXPECT_TRUE(shown.contains("pgs/rules.htm")) << shown.toStdString();
+  shown.clear();
+  EXPECT_FALSE(OpenPage(QUrl("https://varno.example/support")));
+  EXPECT_TRUE(shown.contains("https://varno.example/support")) << shown.toStdString();
 }
 
 TEST(Services, PictureCacheFolderIsCreatedOnFirstUse) {
