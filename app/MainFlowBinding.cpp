@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <chrono>
+#include <functional>
 
 #include "app/Gamehelpers.h"
 #include "app/Main.h"
@@ -44,6 +45,18 @@ class TPointerWatch : public QObject {
   }
 };
 
+// Runs follow from the press until the button is released: once at the start, at every poll while
+// the button is held, and once more at the end so the last position of the pointer counts.
+void FollowWhileHeld(const std::function<bool()>& follow) {
+  follow();
+  THoldOptions options;
+  options.bound = kTrackBound;
+  options.done = follow;
+  options.untilButtonUp = true;
+  HoldThread(options);
+  follow();
+}
+
 }  // namespace
 
 TFlowPoint TMainFlowServices::TrackBidButton(int button, TFlowPoint pressed) {
@@ -63,13 +76,7 @@ TFlowPoint TMainFlowServices::TrackBidButton(int button, TFlowPoint pressed) {
     }
     return false;
   };
-  follow();
-  THoldOptions options;
-  options.bound = kTrackBound;
-  options.done = follow;
-  options.untilButtonUp = true;
-  HoldThread(options);
-  follow();
+  FollowWhileHeld(follow);
   if (lit) frmLocation->UnhighlightBidButton();
   return {last.x(), last.y()};
 }
@@ -86,13 +93,7 @@ bool TMainFlowServices::TrackPassButton() {
     if (wanted != state) frmLocation->ShowPassButton(state = wanted);
     return false;
   };
-  follow();
-  THoldOptions options;
-  options.bound = kTrackBound;
-  options.done = follow;
-  options.untilButtonUp = true;
-  HoldThread(options);
-  follow();
+  FollowWhileHeld(follow);
   return Inside(last, button);
 }
 
