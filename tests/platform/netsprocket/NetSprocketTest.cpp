@@ -321,7 +321,12 @@ TEST_P(NetTest, EveryKindOfLossIsReportedOnce) {
     if (!hostGone) {
       ASSERT_EQ(SendSeq(b, kNSpAllPlayers, kChat, 1), 0);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (loss == Loss::kJoinerKilled || loss == Loss::kJoinerFrozen) {
+      // A crash loses what was never written: let b's chat reach the host first.
+      ASSERT_TRUE(PumpUntil({&host}, [&] { return host.Count(kChat) == 1; }));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     switch (loss) {
       case Loss::kJoinerLeaves:
         b.Dispose();
