@@ -13,6 +13,7 @@
 #include "platform/resources/Picture.h"
 #include "scene/Location.h"
 #include "scene/Players.h"
+#include "scene/SceneHooks.h"
 #include "scene/SoundEffects.h"
 
 namespace {
@@ -25,6 +26,39 @@ std::uint64_t Now() { return TickCount60b(); }
 bool SeatOk(int seat) { return seat >= 2 && seat <= 4; }
 
 bool Talking(int seat) { return frmPlayers && SeatOk(seat) && frmPlayers->IsTalking(seat); }
+
+// While the game-over scene runs its picture lies over everything on the table: a puppet that
+// changes its face, or a card shown under it, repaints its own rectangle with what lies over
+// it, and the picture must come back there or it shows a cut.
+struct TGameOverCover {
+  bool active = false;
+  TPicture picture;
+  TMask mask;
+  TRect place{};
+};
+
+TGameOverCover& Cover() {
+  static TGameOverCover cover;
+  return cover;
+}
+
+void DrawCover() {
+  const TGameOverCover& c = Cover();
+  if (!frmLocation || c.picture.Empty()) return;
+  frmLocation->DrawMasked(c.picture, c.mask, true, c.place,
+                          {0, 0, c.picture.width, c.picture.height});
+}
+
+void BeginCover() {
+  Cover().active = true;
+  gSceneHooks.drawOverTable = DrawCover;
+}
+
+void EndCover() {
+  if (!Cover().active) return;
+  gSceneHooks.drawOverTable = nullptr;
+  Cover() = TGameOverCover{};
+}
 
 }  // namespace
 
@@ -397,6 +431,7 @@ void TfrmGameHelpers::StartGameOver(bool won) {
   }
   GameOverGroup[2] = GameOverGroup[4] = std::int16_t(won ? 50 : 40);
   GameOverTalker = Chance(50) ? 2 : 4;
+  BeginCover();
   ShowGameMessage(won ? " GAME OVER! You won! Click to Continue..."
                       : " GAME OVER! You lost. Click to Continue...");
 }
@@ -457,15 +492,19 @@ void TfrmGameHelpers::DrawGameOverPicture(int id) {
   const int left = (frmLocation->ScenePicture.width - picture.width) / 2;
   const TRect area{left, 200, left + picture.width, picture.height + 220};
   const TClipRegion saved = frmLocation->PushClipRect(area);
+  // The picture is mostly see-through: everything of the table that reaches into its area is
+  // put back, in the whole-table order, so only the picture itself covers the table.
   frmLocation->EraseRect(area);
-  frmLocation->DrawAllTrickPiles();
-  // The side puppets reach into the area too; left out, their edges would show a seam.
+  frmLocation->DrawTableBehindPuppets();
   if (frmPlayers)
     for (int seat : {3, 2, 4})
       if (frmPlayers->IsSeatInPlay(seat)) frmPlayers->DrawPuppet(seat);
-  frmLocation->DrawMasked(picture, mask, true,
-                          {left, 200, left + picture.width, 200 + picture.height},
-                          {0, 0, picture.width, picture.height});
+  TGameOverCover& cover = Cover();
+  cover.picture = std::move(picture);
+  cover.mask = std::move(mask);
+  cover.place = {left, 200, left + cover.picture.width, 200 + cover.picture.height};
+  frmLocation->DrawTableOverPuppets();
+  if (!cover.active) DrawCover();  // else the line above drew it, last
   frmLocation->PopClipRect(saved);
   frmLocation->PresentRect(area);
 }
@@ -478,5 +517,7 @@ void TfrmGameHelpers::StopGameOver() {
       if (frmPlayers->IsSeatInPlay(seat) && frmPlayers->GetExpression(seat) != 0)
         frmPlayers->SetExpression(seat, 0);
   }
+  // The picture stays on the table until it is next redrawn, but nothing repaints it any more.
+  EndCover();
   AnimationKind = kAnimNone;
 }

@@ -111,6 +111,7 @@ void TfrmLocation::DrawTableOverPuppets() {
     DrawPassButton(4);
     DrawPassCards(gPassSelection);
   }
+  if (gSceneHooks.drawOverTable) gSceneHooks.drawOverTable();
 }
 
 void TfrmLocation::RestoreArea(const TRect& area, const std::function<void()>& behind) {

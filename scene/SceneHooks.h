@@ -32,6 +32,8 @@ struct TSceneHooks {
   std::function<void(const std::string&)> changeLocation;
   // The main window's whole-table redraw (default: the scene's own).
   std::function<void()> redrawTable;
+  // Drawn last over everything of the table, within the current clip (the game-over picture).
+  std::function<void()> drawOverTable;
   // Asks the application to end (a missing plug-in at start-up).
   std::function<void()> terminate;
   // The hidden picture is shown in the background.

@@ -32,8 +32,10 @@
 #include "engine/Rules.h"
 #include "engine/Tables.h"
 #include "engine/Utilities.h"
+#include "platform/resources/Picture.h"
 #include "resources/ProgramResources.h"
 #include "scene/Location.h"
+#include "scene/Players.h"
 #include "scene/ScorePadFigures.h"
 
 namespace fs = std::filesystem;
@@ -369,4 +371,59 @@ TEST_F(SoloGame, PlaysCompleteGamesUntilOneIsWonOrLost) {
   EXPECT_NE(saved.find("\"11009\"=dword:00000001"), std::string::npos) << saved;
   EXPECT_NE(saved.find(won ? "\"11007\"=dword:00000001" : "\"11008\"=dword:00000001"),
             std::string::npos);
+}
+
+// The game-over picture covers the table only where its mask does: through the rest the table
+// shows as the whole-table redraw leaves it, the Score Pad and the puppets included, and what is
+// repainted under the picture while it is up does not cut it.
+TEST_F(SoloGame, GameOverPictureCoversOnlyWhatItsMaskCovers) {
+  for (const bool won : {false, true}) {
+    SCOPED_TRACE(won ? "won" : "lost");
+    // Piles, a played card and the Score Pad all reach into the picture's area.
+    for (TSeat seat = 1; seat <= 4; ++seat) gTricksTaken[seat] = 3;
+    gTrickNumber = 0;
+    gTricks[0][1] = 12;
+    frmLocation->SetScorePadPlace(1);
+    frmLocation->RedrawTable();
+    frmGameHelpers->StartGameOver(won);
+    const int id = frmGameHelpers->AnimationFrame;
+    frmGameHelpers->NextStepTick = 0;
+    frmGameHelpers->AnimationStep();
+    ASSERT_NE(frmGameHelpers->AnimationFrame, id) << "no picture step was taken";
+    // A card repainted under the picture, as the flow may do while the scene runs.
+    frmLocation->ShowPlayedCard(1, 12);
+    const TPicture shown = frmLocation->ScenePicture;
+    // The table as the whole-table redraw layers it, each layer once over the whole scene.
+    const TRect all{0, 0, shown.width, shown.height};
+    const TClipRegion saved = frmLocation->PushClipRect(all);
+    frmLocation->EraseRect(all);
+    frmLocation->DrawTableBehindPuppets();
+    for (int seat : {3, 2, 4}) frmPlayers->DrawPuppet(seat);
+    frmLocation->DrawTableOverPuppets();
+    frmLocation->PopClipRect(saved);
+    const TPicture& table = frmLocation->ScenePicture;
+
+    TPicture picture;
+    TMask mask;
+    ASSERT_TRUE(DecodeDibPicture(gResourceModule->Bitmap(std::uint32_t(id)), picture));
+    ASSERT_TRUE(DecodeDibMask(gResourceModule->Bitmap(std::uint32_t(id + 25)), mask));
+    const int left = (table.width - picture.width) / 2;
+    ASSERT_GE(left, 0);
+    // The area repainted reaches 20 rows below the picture.
+    int wrong = 0;
+    for (int y = 200; y < 220 + picture.height && wrong < 5; ++y)
+      for (int x = left; x < left + picture.width && wrong < 5; ++x) {
+        const int px = x - left, py = y - 200;
+        const int m = py < picture.height ? mask.At(px, py) : 255;
+        if (m != 0 && m != 255) continue;  // blended
+        const std::uint32_t expected = m == 0 ? picture.At(px, py) : table.At(x, y);
+        if ((shown.At(x, y) | 0xFF000000u) != (expected | 0xFF000000u)) {
+          ADD_FAILURE() << "pixel " << x << "," << y << " mask " << m;
+          ++wrong;
+        }
+      }
+    frmGameHelpers->StopAnimation();
+  }
+  gTricks[0][1] = kNoCard;
+  for (TSeat seat = 1; seat <= 4; ++seat) gTricksTaken[seat] = 0;
 }
