@@ -4,9 +4,12 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/Boss.h"
 #include "app/DialogHooks.h"
@@ -114,8 +117,35 @@ void ConnectDialogs(QWidget* mainWindow) {
   }
 }
 
+QPoint AboutBoxPlace(const QSize& box, const QRect& screen, const QRect& ownerFrame,
+                     const QRect& ownerClient) {
+  QPoint at(screen.left() + (screen.width() - box.width()) / 2,
+            screen.top() + (screen.height() - box.height()) / 2);
+  const QRect titleBar(ownerFrame.left(), ownerFrame.top(), ownerFrame.width(),
+                       ownerClient.top() - ownerFrame.top());
+  if (!titleBar.isEmpty() && QRect(at, box).intersects(titleBar)) {
+    if (titleBar.bottom() + 1 + box.height() <= screen.bottom() + 1)
+      at.setY(titleBar.bottom() + 1);
+    else if (titleBar.top() - box.height() >= screen.top())
+      at.setY(titleBar.top() - box.height());
+  }
+  // A box larger than the screen shows its top left corner.
+  at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - box.width())));
+  at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - box.height())));
+  return at;
+}
+
 void ShowAboutBox(QWidget* parent) {
   if (!frmAboutImage) frmAboutImage = new TfrmAboutImage(parent);
+  QScreen* screen =
+      parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+  if (screen) {
+    const bool shown = parent && parent->isVisible();
+    const QWidget* owner = parent ? parent->window() : nullptr;
+    frmAboutImage->move(AboutBoxPlace(frmAboutImage->size(), screen->availableGeometry(),
+                                      shown ? owner->frameGeometry() : QRect(),
+                                      shown ? owner->geometry() : QRect()));
+  }
   frmAboutImage->exec();
 }
 

@@ -3,6 +3,10 @@
 // form at start-up (the movie plays then), and binds their hooks to the program's windows.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 class QWidget;
 
 // Creates frmgamerules, frmSongs (which may play the opening movie), frmOpponents, frmSettings,
@@ -11,5 +15,10 @@ void CreateDialogs(QWidget* mainWindow);
 // Binds the hooks; also takes files dropped on the main window as custom pictures.
 void ConnectDialogs(QWidget* mainWindow);
 void ShowAboutBox(QWidget* parent);
+// Where the About box goes: centred on the screen's free area, moved off the owner's title bar
+// (below it when there is room, else above), and kept within that area. An owner not yet shown
+// passes empty rectangles.
+QPoint AboutBoxPlace(const QSize& box, const QRect& screen, const QRect& ownerFrame,
+                     const QRect& ownerClient);
 // At exit: stops the media layer and gives the gamma ramps back.
 void ReleaseDialogs();

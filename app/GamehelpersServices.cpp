@@ -13,7 +13,9 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -351,15 +353,48 @@ void TfrmGameHelpers::PictureBounds(const QImage* picture, TRect& bounds) {
 
 namespace {
 
+// Centres a top-level box on its screen's free area when it first becomes active: only then has
+// the window manager placed it, and a place asked for earlier may be overruled.
+class TCentreOnScreen : public QObject {
+ public:
+  explicit TCentreOnScreen(QWidget* box) : box_(box) {
+    if (box_) box_->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == box_ && !done_ &&
+        (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)) {
+      if (event->type() == QEvent::WindowActivate) done_ = true;
+      QScreen* screen = box_->screen() ? box_->screen() : QGuiApplication::primaryScreen();
+      if (screen) {
+        const QRect free = screen->availableGeometry();
+        const QSize size = box_->frameGeometry().size();
+        box_->move(free.left() + (free.width() - size.width()) / 2,
+                   free.top() + (free.height() - size.height()) / 2);
+      }
+    }
+    return false;
+  }
+
+ private:
+  QWidget* box_;
+  bool done_ = false;
+};
+
 class TWindowSettingsHost : public TSettingsHost {
  public:
   bool AskFullScreen() override {
-    return QMessageBox::question(
-               frmmain, QString::fromUtf8(ProgramTitle()),
-               "This program runs best in full screen mode, which will temporarily change your "
-               "monitor's resolution.  You can always change this option later in your "
-               "preferences.  Run in full screen mode?",
-               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    // Asked before the main window is first shown: a dialog without an owner is placed by the
+    // window manager over the program's hidden windows, in a corner of the screen.
+    const bool onScreen = frmmain && frmmain->isVisible() && frmmain->windowHandle() &&
+                          frmmain->windowHandle()->isExposed();
+    QWidget* owner = onScreen ? frmmain : nullptr;
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(ProgramTitle()),
+                    "This program runs best in full screen mode, which will temporarily change "
+                    "your monitor's resolution.  You can always change this option later in your "
+                    "preferences.  Run in full screen mode?",
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    TCentreOnScreen centred(owner ? nullptr : &box);
+    return box.exec() == QMessageBox::Yes;
   }
   void DesktopSize(int& width, int& height) override {
     QScreen* screen = QGuiApplication::primaryScreen();

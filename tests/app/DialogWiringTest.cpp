@@ -106,3 +106,49 @@ TEST(DialogWiring, RulesFromTheDialogComeBackFromTheSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PlaceCase {
+  const char* what;
+  QRect screen, ownerFrame, ownerClient;
+  QPoint expected;
+};
+
+// The About box is 621 x 421; an owner's title bar is the strip of its frame above its client.
+const PlaceCase kPlaceCases[] = {
+    {"no owner yet: centred", {0, 0, 1024, 768}, {}, {}, {201, 173}},
+    {"owner whose title bar is clear of the centre",
+     {0, 0, 1024, 768},
+     {202, 147, 620, 460},
+     {203, 166, 618, 440},
+     {201, 173}},
+    {"title bar across the centre: below it",
+     {0, 0, 1024, 768},
+     {100, 180, 640, 480},
+     {101, 200, 638, 459},
+     {201, 200}},
+    {"no room below the title bar: above it",
+     {0, 0, 1024, 768},
+     {100, 500, 640, 480},
+     {101, 520, 638, 459},
+     {201, 79}},
+    {"a second screen to the right", {1024, 0, 1280, 1024}, {}, {}, {1353, 301}},
+    {"a screen smaller than the box: its top left corner", {0, 0, 600, 400}, {}, {}, {0, 0}},
+};
+
+}  // namespace
+
+TEST(DialogWiring, AboutBoxIsCentredOnTheScreenAndClearOfTheTitleBar) {
+  for (const PlaceCase& c : kPlaceCases) {
+    SCOPED_TRACE(c.what);
+    const QPoint at = AboutBoxPlace(QSize(621, 421), c.screen, c.ownerFrame, c.ownerClient);
+    EXPECT_EQ(at, c.expected);
+    const QRect box(at, QSize(621, 421));
+    if (c.screen.width() >= 621 && c.screen.height() >= 421) EXPECT_TRUE(c.screen.contains(box));
+    if (!c.ownerFrame.isEmpty())
+      EXPECT_FALSE(
+          box.intersects(QRect(c.ownerFrame.left(), c.ownerFrame.top(), c.ownerFrame.width(),
+                               c.ownerClient.top() - c.ownerFrame.top())));
+  }
+}
