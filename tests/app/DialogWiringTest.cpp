@@ -145,10 +145,13 @@ TEST(DialogWiring, AboutBoxIsCentredOnTheScreenAndClearOfTheTitleBar) {
     const QPoint at = AboutBoxPlace(QSize(621, 421), c.screen, c.ownerFrame, c.ownerClient);
     EXPECT_EQ(at, c.expected);
     const QRect box(at, QSize(621, 421));
-    if (c.screen.width() >= 621 && c.screen.height() >= 421) EXPECT_TRUE(c.screen.contains(box));
-    if (!c.ownerFrame.isEmpty())
+    if (c.screen.width() >= 621 && c.screen.height() >= 421) {
+      EXPECT_TRUE(c.screen.contains(box));
+    }
+    if (!c.ownerFrame.isEmpty()) {
       EXPECT_FALSE(
           box.intersects(QRect(c.ownerFrame.left(), c.ownerFrame.top(), c.ownerFrame.width(),
                                c.ownerClient.top() - c.ownerFrame.top())));
+    }
   }
 }

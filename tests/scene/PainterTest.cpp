@@ -281,7 +281,9 @@ TEST_F(Painter, StatusBoxCentresAndErasesTheOldText) {
   const TRect narrow = location->StatusBoxRect;
   EXPECT_LT(narrow.right - narrow.left, wide.right - wide.left);
   for (int x = wide.left; x < wide.right; ++x)
-    if (x < narrow.left || x >= narrow.right) EXPECT_EQ(Pixel(x, 52), Background(x, 52)) << x;
+    if (x < narrow.left || x >= narrow.right) {
+      EXPECT_EQ(Pixel(x, 52), Background(x, 52)) << x;
+    }
   ASSERT_EQ(presented.size(), 1u);
   EXPECT_LE(presented[0].left, wide.left);
   EXPECT_GE(presented[0].right, wide.right);

@@ -134,7 +134,9 @@ TEST_F(Titanic, MidTrickTableMatchesTheGoldenImage) {
                             .copy();
   actual.save(QString::fromStdString(FixtureFolder() + "/titanic-midtrick.png"));
   const QString golden = QString::fromStdString(GoldenFolder()) + "/titanic-midtrick.png";
-  if (std::getenv("RUVEZO_UPDATE_GOLDEN")) ASSERT_TRUE(actual.save(golden));
+  if (std::getenv("RUVEZO_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(actual.save(golden));
+  }
   const QImage expected = QImage(golden).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(expected.size(), actual.size()) << golden.toStdString();
   // Text rendering may differ a little between font builds; the art itself must not.
@@ -174,8 +176,9 @@ TEST_F(Titanic, LitBidButtonStandsOutAndTheScorePadFitsItsText) {
   EXPECT_GT(lit, plain * 1.5);
   for (int y = 0; y < 420; ++y)
     for (int x = 0; x < 618; ++x)
-      if (!PointInRect(x, y, {button.left, button.top, button.right - 1, button.bottom - 1}))
+      if (!PointInRect(x, y, {button.left, button.top, button.right - 1, button.bottom - 1})) {
         ASSERT_EQ(before.At(x, y), location->ScenePicture.At(x, y)) << x << "," << y;
+      }
   const TPicture& scene = location->ScenePicture;
   QImage(reinterpret_cast<const uchar*>(scene.pixels.data()), scene.width, scene.height,
          scene.width * 4, QImage::Format_RGB32)

@@ -662,7 +662,6 @@ class Painter {
 
   // One eye at c, with rx the half width; sgn says which side (for lashes and lids).
   void DrawEye(QPointF c, double rx, double ry, int sgn) {
-    const QColor lid = l_.skin.darker(108);
     if (s_.eyes == Eyes::Blink) {
       // the face's own shading shows through: only the lid's crease and the closed lashes
       QPainterPath crease;
@@ -700,7 +699,7 @@ class Painter {
       QPointF off =
           s_.eyes == Eyes::Look ? QPointF(v_.glanceX * 0.06, v_.glanceY * 0.05) : QPointF();
       p_.drawEllipse(c + off, rx * 0.55, ry * 0.6);
-      DrawLids(c, rx, ry, sgn, lid);
+      DrawLids(c, rx, ry, sgn);
       return;
     }
     // white
@@ -727,10 +726,10 @@ class Painter {
     p_.drawEllipse(i + QPointF(-ir * 0.35, -ir * 0.4), ir * 0.25, ir * 0.25);
     p_.drawEllipse(i + QPointF(ir * 0.35, ir * 0.3), ir * 0.1, ir * 0.1);
     p_.restore();
-    DrawLids(c, rx, ry, sgn, lid);
+    DrawLids(c, rx, ry, sgn);
   }
 
-  void DrawLids(QPointF c, double rx, double ry, int sgn, QColor lid) {
+  void DrawLids(QPointF c, double rx, double ry, int sgn) {
     // expressions move the lids over the open eye
     if (s_.face == Face::Pleased) {
       QPainterPath cheek;
