@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "netgame/Roles.h"
 
+#include "netgame/LobbyLink.h"
 #include "netgame/NetPlayers.h"
 
 NSpGamePrivate* gNetGame = nullptr;
 std::uint8_t gIsHost = 0;
 std::uint8_t gNetworkAvailable = 0;
-
-namespace {
-bool (*gLobbyConnected)() = nullptr;
-}
-
-void SetLobbyConnectedQuery(bool (*connected)()) { gLobbyConnected = connected; }
 
 bool IsNetworkGame() { return gNetGame != nullptr; }
 bool IsNetworkHost() { return gNetGame != nullptr && gIsHost; }
@@ -25,4 +20,4 @@ bool ActsForPlayer(int seat) {
 
 bool IsMultiplayerNetworkGame() { return gNetGame != nullptr && gNetPlayerCount > 1; }
 
-bool IsSignedOnToLobby() { return gNetworkAvailable && gLobbyConnected && gLobbyConnected(); }
+bool IsSignedOnToLobby() { return gNetworkAvailable && Lobby().IsConnected(); }

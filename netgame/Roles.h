@@ -14,9 +14,6 @@ extern std::uint8_t gIsHost;             // this machine hosts gNetGame; game co
 extern std::uint8_t gNetworkAvailable;   // networking started; false leaves the program in solo play
 // clang-format on
 
-// The lobby answers whether it is connected; unset, it never is.
-void SetLobbyConnectedQuery(bool (*connected)());
-
 bool IsNetworkGame();
 bool IsNetworkHost();
 bool IsNetworkClient();

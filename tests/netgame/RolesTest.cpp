@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "netgame/LobbyLink.h"
 #include "netgame/NetPlayers.h"
 
 namespace {
@@ -17,7 +18,8 @@ class RolesTest : public ::testing::Test {
     gNetGame = nullptr;
     gIsHost = 0;
     gNetworkAvailable = 0;
-    SetLobbyConnectedQuery(nullptr);
+    SetLobbyFactory(nullptr);
+    DestroyLobby();
     for (int i = 0; i < kMaxNetPlayers; ++i) InitNetPlayer(i);
     gNetPlayerCount = 0;
     gMyNetPlayerIndex = 0;
@@ -81,11 +83,53 @@ TEST_F(RolesTest, LoneHostIsNotAMultiplayerGame) {
   EXPECT_FALSE(IsMultiplayerNetworkGame());
 }
 
+// A lobby that answers only whether it is connected.
+class ConnectedLobby final : public TLobbyLink {
+ public:
+  static inline bool connected = true;
+  int InitLobby(const char*, std::uint32_t, const std::uint8_t*, int, bool, int) override {
+    return 0;
+  }
+  void SetGameCallback(TLobbyGameCallback) override {}
+  void ShutDownLobby() override {}
+  void EnableLobbySounds() override {}
+  void DisableLobbySounds() override {}
+  void LobbyIdle() override {}
+  bool IsConnected() override { return connected; }
+  void SignOn(const char*, const char*, bool, bool) override {}
+  void SignOff() override {}
+  std::string GetLobbyUserName() override { return {}; }
+  std::string GetLobbyPassword() override { return {}; }
+  void ShowLobbyWindow() override {}
+  void HideLobbyWindow() override {}
+  bool LobbyWindowVisible() override { return false; }
+  void MoveLobbyWindow(int, int) override {}
+  void DisableLobbyActions() override {}
+  void EnableLobbyActions() override {}
+  int EndLobbyGame(NSpGamePrivate*&) override { return 0; }
+  int ReportPoints(std::int32_t) override { return 0; }
+  int SendGameRoster(const TPlayerSummary&) override { return 0; }
+  int SendGameResults(const TPlayerSummary&) override { return 0; }
+  void SetHostedGameStatus(bool) override {}
+  void AddHostedGameSeat(int) override {}
+  void RemoveHostedGameSeat(int) override {}
+};
+
 TEST_F(RolesTest, SignedOnNeedsNetworkingAndTheLobby) {
-  SetLobbyConnectedQuery([] { return true; });
+  gNetworkAvailable = 1;
+  EXPECT_FALSE(IsSignedOnToLobby()) << "the stand-in is never signed on";
+  SetLobbyFactory(
+      []() -> std::unique_ptr<TLobbyLink> { return std::make_unique<ConnectedLobby>(); });
+  EXPECT_FALSE(IsSignedOnToLobby()) << "a factory alone creates no lobby";
+  CreateLobby();
+  ConnectedLobby::connected = true;
+  EXPECT_TRUE(IsSignedOnToLobby());
+  gNetworkAvailable = 0;
   EXPECT_FALSE(IsSignedOnToLobby());
   gNetworkAvailable = 1;
-  EXPECT_TRUE(IsSignedOnToLobby());
-  SetLobbyConnectedQuery([] { return false; });
+  ConnectedLobby::connected = false;
   EXPECT_FALSE(IsSignedOnToLobby());
+  DestroyLobby();
+  ConnectedLobby::connected = true;
+  EXPECT_FALSE(IsSignedOnToLobby()) << "back to the stand-in";
 }
