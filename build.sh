@@ -40,9 +40,11 @@ configure_and_build() {
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
   fi
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake --build "$dir" --parallel "$jobs"
 }
 
+# RUVEZO_JOBS limits the parallel compiles and tests on a shared machine.
+jobs=${RUVEZO_JOBS:-$(nproc)}
 cmd=${1:-}
 case "$cmd" in
   play)
@@ -53,7 +55,7 @@ case "$cmd" in
   test)
     ensure_packages "${packages[@]}"
     configure_and_build build-test
-    ctest --test-dir build-test --output-on-failure --parallel "$(nproc)" --timeout 600
+    ctest --test-dir build-test --output-on-failure --parallel "$jobs" --timeout 600
     # On CI the fuzz targets also run for a minute each under the sanitizers.
     if [ -n "${CI:-}" ] && [ -x tools/fuzz.sh ]; then
       ensure_packages "${fuzz_packages[@]}"
