@@ -5,7 +5,11 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/pictures/ImageFiles.h"
+#include "tests/lobby/MessageSummary.h"
 
 using namespace lobby;
 
@@ -22,13 +26,59 @@ std::string FromPascal(const unsigned char* p) {
   return std::string(reinterpret_cast<const char*>(p + 1), std::min<std::size_t>(p[0], 31));
 }
 
-// Stands in for the images a real server would hold; tests of the image cache bring their own.
-const std::vector<std::uint8_t> kPlaceholderJpeg = {0xFF, 0xD8, 0xFF, 0xD9};
+// A small striped picture, so that a client has something it can decode and cache.
+std::vector<std::uint8_t> DrawnJpeg(int width, int height, std::uint32_t a, std::uint32_t b) {
+  TPicture p;
+  p.width = width;
+  p.height = height;
+  p.pixels.resize(std::size_t(width) * std::size_t(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) p.At(x, y) = ((x + y) / 4) % 2 ? a : b;
+  std::vector<std::uint8_t> out;
+  EncodeJpeg(p, 90, out);
+  return out;
+}
 
-const std::vector<std::uint8_t>& Image(
-    const std::map<std::int16_t, std::vector<std::uint8_t>>& images, std::int16_t id) {
-  auto it = images.find(id);
-  return it == images.end() ? kPlaceholderJpeg : it->second;
+const std::vector<std::uint8_t>& DefaultIcon() {
+  static const std::vector<std::uint8_t> jpeg = DrawnJpeg(16, 16, 0xFF1F5FBF, 0xFFFFD700);
+  return jpeg;
+}
+
+const std::vector<std::uint8_t>& DefaultBanner() {
+  static const std::vector<std::uint8_t> jpeg = DrawnJpeg(468, 60, 0xFF7F1F1F, 0xFFEFE7D7);
+  return jpeg;
+}
+
+Picture PictureOf(const std::map<std::int16_t, Picture>& pictures, std::int16_t id, bool banner) {
+  auto it = pictures.find(id);
+  Picture p = it == pictures.end() ? Picture{} : it->second;
+  if (p.jpeg.empty() && it == pictures.end()) p.jpeg = banner ? DefaultBanner() : DefaultIcon();
+  if (banner && p.link.empty() && it == pictures.end())
+    p.link = "http://banners.example/" + std::to_string(id);
+  return p;
+}
+
+const char* OfficerName(Officer o) {
+  return o == kAdmiral ? "admiral" : o == kCaptain ? "captain" : "no officer";
+}
+
+// A number given with a command; `fallback` when there is none or it is not a number.
+long Number(const std::string& s, long fallback) {
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 0);
+  return s.empty() || *end ? fallback : v;
+}
+
+std::vector<std::string> SplitList(const std::string& s) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at <= s.size() && !s.empty()) {
+    std::size_t comma = s.find(',', at);
+    out.push_back(s.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return out;
 }
 
 }  // namespace
@@ -63,9 +113,17 @@ void TestLobbyServer::Stop() {
   game_ = nullptr;
   clients_.clear();
   pending_.clear();
+  listings_.clear();
+  syntheticListings_.clear();
+  forger_ = 0;
 }
 
 InetPort TestLobbyServer::Port() const { return NSpGame_GetPort(game_); }
+
+void TestLobbyServer::SetBehaviour(Behaviour b, const std::string& refusal) {
+  options_.behaviour = b;
+  options_.refusal = refusal;
+}
 
 Account* TestLobbyServer::FindAccount(const std::string& name) {
   auto it = accounts_.find(name);
@@ -83,27 +141,32 @@ bool TestLobbyServer::JoinHandler(NSpGameReference, NSpJoinRequestMessage* reque
 }
 
 bool TestLobbyServer::Decide(const NSpJoinRequestMessage& request, std::string* reason) {
-  if (options_.behaviour == Behaviour::kRefuse) {
-    *reason = options_.refusal;
-    return false;
-  }
-  TLobbyJoinData data;
-  if (!ReadJoinData(request, &data)) {
-    *reason = "Version: no lobby join data";
-    return false;
-  }
   std::string name = FromPascal(request.name);
-  Account* account = FindAccount(name);
-  if (request.theType == 0) {
-    if (!account || account->banned || account->password != FromPascal(request.password)) {
-      *reason = "Invalid user name or password.";
-      return false;
-    }
-  } else if (account) {
-    *reason = "That name belongs to a member.";
+  bool member = request.theType == 0;
+  auto refuse = [&](const std::string& text) {
+    *reason = text;
+    Print("signon " + Quoted(name) + (member ? " member" : " guest") + ": refused " +
+          Quoted(text));
     return false;
+  };
+  if (options_.behaviour == Behaviour::kRefuse) return refuse(options_.refusal);
+  TLobbyJoinData data;
+  if (!ReadJoinData(request, &data)) return refuse("Version: no lobby join data");
+  Account* account = FindAccount(name);
+  if (member) {
+    if (!account || account->password != FromPascal(request.password))
+      return refuse("Invalid user name or password.");
+    if (account->banned) return refuse("This account is banned.");
+  } else if (account) {
+    return refuse("That name belongs to a member.");
+  } else if (!options_.guestsAllowed) {
+    return refuse("Guests are not allowed on this server.");
+  } else if (bannedGuests_.count(name)) {
+    return refuse("This name is banned.");
   }
-  pending_[name] = Client{name, request.theType, data.creatorCode, false};
+  if (FindByName(name) || pending_.count(name)) return refuse("That name is already signed on.");
+  pending_[name] = Client{name, request.theType, data.creatorCode, false, {}};
+  Print("signon " + Quoted(name) + (member ? " member" : " guest") + ": approved");
   return true;
 }
 
@@ -115,9 +178,14 @@ void TestLobbyServer::Poll() {
   }
 }
 
-std::string TestLobbyServer::NameOf(NSpPlayerID id) const {
+const TestLobbyServer::Client* TestLobbyServer::Find(NSpPlayerID id) const {
   auto it = clients_.find(id);
-  return it == clients_.end() ? std::string() : it->second.name;
+  return it == clients_.end() ? nullptr : &it->second;
+}
+
+std::string TestLobbyServer::NameOf(NSpPlayerID id) const {
+  const Client* c = Find(id);
+  return c ? c->name : std::string();
 }
 
 NSpPlayerID TestLobbyServer::FindByName(const std::string& name) const {
@@ -126,18 +194,38 @@ NSpPlayerID TestLobbyServer::FindByName(const std::string& name) const {
   return 0;
 }
 
-bool TestLobbyServer::IsOfficer(NSpPlayerID id) const {
-  auto it = accounts_.find(NameOf(id));
-  if (it != accounts_.end() && it->second.officer && clients_.at(id).type == 0) return true;
-  for (NSpGroupID g : {kCaptainGroup, kAdmiralGroup}) {
-    NSpGroupInfoPtr info = nullptr;
-    if (NSpGroup_GetInfo(game_, g, &info) != 0) continue;
-    bool in = std::find(info->players, info->players + info->playerCount, id) !=
-              info->players + info->playerCount;
-    NSpGroup_ReleaseInfo(game_, info);
-    if (in) return true;
-  }
-  return false;
+bool TestLobbyServer::InGroup(NSpGroupID group, NSpPlayerID id) const {
+  NSpGroupInfoPtr info = nullptr;
+  if (!game_ || NSpGroup_GetInfo(game_, group, &info) != 0) return false;
+  bool in = std::find(info->players, info->players + info->playerCount, id) !=
+            info->players + info->playerCount;
+  NSpGroup_ReleaseInfo(game_, info);
+  return in;
+}
+
+int TestLobbyServer::PlayersInRoom(int room) const {
+  NSpGroupInfoPtr info = nullptr;
+  if (!game_ || NSpGroup_GetInfo(game_, Room(room), &info) != 0) return 0;
+  int n = int(info->playerCount);
+  NSpGroup_ReleaseInfo(game_, info);
+  return n;
+}
+
+// Authority comes from the server's own accounts, never from the groups a client sits in.
+Officer TestLobbyServer::OfficerLevel(NSpPlayerID id) const {
+  const Client* c = Find(id);
+  if (!c || c->synthetic || c->type != 0) return kNotOfficer;
+  auto it = accounts_.find(c->name);
+  return it == accounts_.end() ? kNotOfficer : it->second.officer;
+}
+
+const Standing& TestLobbyServer::StandingOf(NSpPlayerID id) const {
+  static const Standing none;
+  const Client* c = Find(id);
+  if (!c || c->type != 0) return none;
+  if (c->synthetic) return c->standing;
+  auto it = accounts_.find(c->name);
+  return it == accounts_.end() ? none : it->second.standing;
 }
 
 int TestLobbyServer::Count(std::int32_t what, NSpPlayerID from) const {
@@ -146,19 +234,90 @@ int TestLobbyServer::Count(std::int32_t what, NSpPlayerID from) const {
   }));
 }
 
+const Received* TestLobbyServer::Last(std::int32_t what, NSpPlayerID from) const {
+  for (auto it = log_.rbegin(); it != log_.rend(); ++it)
+    if (it->what == what && (from == 0 || it->from == from)) return &*it;
+  return nullptr;
+}
+
+std::string TestLobbyServer::Who(NSpPlayerID id) const {
+  return std::to_string(id) + " " + Quoted(NameOf(id));
+}
+
+std::string TestLobbyServer::GroupName(NSpGroupID g) const {
+  if (g <= Room(0) && g > Room(kRoomCount)) return "room " + std::to_string(Room(0) - g);
+  if (g <= GameTypeGroup(0) && g > GameTypeGroup(kMaxGameTypes))
+    return "game type " + std::to_string(GameTypeGroup(0) - g);
+  switch (g) {
+    case kBusyGroup:
+      return "busy";
+    case kCaptainGroup:
+      return "captain";
+    case kAdmiralGroup:
+      return "admiral";
+    case kPageableGroup:
+      return "pageable";
+    default:
+      return "group " + std::to_string(g);
+  }
+}
+
+std::string TestLobbyServer::Addressee(NSpPlayerID to) const {
+  if (to == kNSpHostOnly || to == kNSpHostID) return "server";
+  if (to == kNSpAllPlayers) return "all";
+  if (to > 0) return "player " + Who(to);
+  return GroupName(to);
+}
+
 NSpPlayerID TestLobbyServer::AddSyntheticPlayer(const std::string& name, int room,
-                                                NSpPlayerType type) {
+                                                NSpPlayerType type, const Standing& standing,
+                                                std::uint32_t creatorCode) {
   unsigned char pname[32];
   ToPascal(name, pname);
   NSpPlayerID id = 0;
   if (NSpPlayer_AddVirtual(game_, pname, type, &id) != 0) return 0;
-  clients_[id] = Client{name, type, kRuvezoCreatorCode, true};
-  if (room >= 0) NSpGroup_AddPlayer(game_, Room(room), id);
+  clients_[id] = Client{name, type, creatorCode, true, type == 0 ? standing : Standing{}};
+  const auto& types = options_.gameTypes;
+  auto k = std::find(types.begin(), types.end(), creatorCode) - types.begin();
+  if (std::size_t(k) < types.size()) NSpGroup_AddPlayer(game_, GameTypeGroup(int(k)), id);
+  if (room >= 0) {
+    NSpGroup_AddPlayer(game_, Room(room), id);
+    if (type == 0)
+      SendAs(id, BuildStanding(standing.rank, std::uint32_t(standing.points), Room(room)));
+  }
   return id;
+}
+
+void TestLobbyServer::FillRoom(int room, int players) {
+  while (PlayersInRoom(room) < players) {
+    ++syntheticSerial_;
+    Standing s{std::int16_t(syntheticSerial_ % 10), 100 * syntheticSerial_, 0, 0};
+    if (!AddSyntheticPlayer("Crowd " + std::to_string(syntheticSerial_), room,
+                            syntheticSerial_ % 3 ? 0 : 1, s))
+      return;
+  }
+}
+
+void TestLobbyServer::EmptyRoom(int room) {
+  std::vector<NSpPlayerID> gone;
+  for (const auto& [id, c] : clients_)
+    if (c.synthetic && InGroup(Room(room), id)) gone.push_back(id);
+  for (NSpPlayerID id : gone) RemoveSyntheticPlayer(id);
+}
+
+NSpPlayerID TestLobbyServer::SyntheticIn(int room) {
+  for (const auto& [id, c] : clients_)
+    if (c.synthetic && InGroup(Room(room), id)) return id;
+  return AddSyntheticPlayer("Regular " + std::to_string(++syntheticSerial_), room);
 }
 
 OSStatus TestLobbyServer::SendAs(NSpPlayerID from, LobbyMessage message) {
   return NSpMessage_SendAs(game_, Header(message), kNSpSendFlag_Registered, from);
+}
+
+OSStatus TestLobbyServer::Forge(LobbyMessage message) {
+  if (!Find(forger_)) forger_ = AddSyntheticPlayer("Mallory", -1);
+  return SendAs(forger_, std::move(message));
 }
 
 void TestLobbyServer::SyntheticChat(NSpPlayerID from, int room, const std::string& text) {
@@ -173,95 +332,193 @@ void TestLobbyServer::SyntheticPage(NSpPlayerID from, NSpPlayerID to) {
 void TestLobbyServer::SyntheticListing(NSpPlayerID from, int room, const TLobbyGameRecord& record) {
   TLobbyGameRecord r = record;
   r.hostId = from;
+  syntheticListings_[from] = {room, r};
   SendAs(from, BuildGameListing(r, Room(room)));
+}
+
+LobbyMessage TestLobbyServer::ServerMessage(std::int32_t what, NSpPlayerID to,
+                                            const std::string& arg) {
+  LobbyMessage m;
+  const Standing& s = StandingOf(to);
+  const auto& types = options_.gameTypes;
+  switch (what) {
+    case kLobbyAdminBroadcastMessage:
+    case kLobbyEndSessionMessage:
+    case kLobbyNoticeMessage:
+    case kLobbyEndSessionNoticeMessage:
+    case kLobbyBannerOnMessage:
+    case kLobbyNewServerAddressMessage:
+      m = BuildText(what, to, arg, TextForm::kRaw);
+      break;
+    case kLobbyPingMessage:
+    case kLobbyAlternateServerMessage:
+    case kLobbyChangePasswordMessage:
+    case kLobbyBannerOffMessage:
+    case kLobbyGhostCheckMessage:
+      m = BuildHeaderOnly(what, to);
+      break;
+    case kLobbySignOnAcceptedMessage: {
+      std::uint8_t address[16] = {0, 2};
+      in_addr a{};
+      inet_pton(AF_INET, (arg.empty() ? options_.reportedAddress : arg).c_str(), &a);
+      std::memcpy(address + 4, &a.s_addr, 4);
+      m = BuildSignOnAccepted(address, s.rank, s.points, options_.premierRoomMask);
+      break;
+    }
+    case kLobbyGameTypesMessage:
+      m = BuildGameTypes(types, {});
+      break;
+    case kLobbyGameIconsMessage: {
+      std::vector<GameIcon> icons;
+      for (std::size_t i = 0; i < types.size(); ++i) {
+        auto id = std::int16_t(4 + i);
+        icons.push_back({id, types[i], PictureOf(options_.icons, id, false).version});
+      }
+      m = BuildGameIcons(icons);
+      break;
+    }
+    case kLobbyGameTypeNamesMessage: {
+      std::vector<std::int32_t> slots;
+      for (std::size_t i = 0; i < options_.gameTypeNames.size(); ++i)
+        slots.push_back(std::int32_t(i + 1));
+      m = BuildGameTypeNames(options_.gameTypeNames, slots);
+      break;
+    }
+    case kLobbyBackupServersMessage:
+      m = BuildBackupServers(arg.empty() ? options_.backupServers : SplitList(arg));
+      break;
+    case kLobbyPremierRoomsMessage:
+      m = BuildPremierRooms(std::uint32_t(Number(arg, long(options_.premierRoomMask))));
+      break;
+    case kLobbyStandingMessage:
+      m = BuildStanding(s.rank, std::uint32_t(s.points), to);
+      break;
+    case kLobbyMemberProfileMessage:
+    case kLobbyGuestProfileMessage:
+      m = Profile(to);
+      break;
+    case kLobbyBannerOfferMessage: {
+      auto id = std::int16_t(Number(arg, 32000));
+      Picture p = PictureOf(options_.banners, id, true);
+      m = BuildBannerOffer(id, p.link, p.version);
+      break;
+    }
+    case kLobbyIconDataMessage: {
+      auto id = std::int16_t(Number(arg, 4));
+      Picture p = PictureOf(options_.icons, id, false);
+      m = BuildIconData(id, p.version, p.jpeg);
+      break;
+    }
+    case kLobbyBannerDataMessage: {
+      auto id = std::int16_t(Number(arg, 32000));
+      Picture p = PictureOf(options_.banners, id, true);
+      m = BuildBannerData(id, p.link, p.version, p.jpeg);
+      break;
+    }
+    default:
+      return {};
+  }
+  if (!m.empty()) Header(m)->to = to;
+  return m;
+}
+
+void TestLobbyServer::OfferBanner(std::int16_t id, NSpPlayerID to) {
+  Send(ServerMessage(kLobbyBannerOfferMessage, to, std::to_string(id)));
 }
 
 void TestLobbyServer::SignOnSequence(NSpPlayerID id) {
   const Client& c = clients_[id];
-  const Account* account = c.type == 0 ? FindAccount(c.name) : nullptr;
-  auto send = [&](LobbyMessage m) {
-    Header(m)->to = id;
-    Send(std::move(m));
-  };
   unsigned steps = options_.steps;
-  if (steps & kAddressRecord) {
-    std::uint8_t address[16] = {0, 2};
-    in_addr a{};
-    inet_pton(AF_INET, options_.reportedAddress.c_str(), &a);
-    std::memcpy(address + 4, &a.s_addr, 4);
-    send(BuildSignOnAccepted(address, account ? account->rank : 0, account ? account->points : 0,
-                             options_.premierRoomMask));
-  }
+  auto send = [&](std::int32_t what) { Send(ServerMessage(what, id, "")); };
+  if (steps & kAddressRecord) send(kLobbySignOnAcceptedMessage);
   const auto& types = options_.gameTypes;
   auto k = std::find(types.begin(), types.end(), c.creatorCode) - types.begin();
-  if ((steps & kGameTypeGroup) && std::size_t(k) < types.size())
-    NSpGroup_AddPlayer(game_, GameTypeGroup(int(k)), id);
-  if (steps & kGameTypes) send(BuildGameTypes(types, {}));
-  if (steps & kGameIcons) {
-    std::vector<GameIcon> icons;
-    for (std::size_t i = 0; i < types.size(); ++i)
-      icons.push_back({std::int16_t(4 + i), types[i], 1});
-    send(BuildGameIcons(icons));
+  if (steps & kGameTypeGroup) {
+    if (std::size_t(k) < types.size()) NSpGroup_AddPlayer(game_, GameTypeGroup(int(k)), id);
+    Officer level = OfficerLevel(id);
+    if (level != kNotOfficer)
+      NSpGroup_AddPlayer(game_, level == kAdmiral ? kAdmiralGroup : kCaptainGroup, id);
   }
-  if (steps & kBackupServers) send(BuildBackupServers(options_.backupServers));
-  if (steps & kGameTypeNames) {
-    std::vector<std::int32_t> slots;
-    for (std::size_t i = 0; i < options_.gameTypeNames.size(); ++i)
-      slots.push_back(std::int32_t(i + 1));
-    send(BuildGameTypeNames(options_.gameTypeNames, slots));
-  }
-  if (steps & kPremierRooms) send(BuildPremierRooms(options_.premierRoomMask));
+  if (steps & kGameTypes) send(kLobbyGameTypesMessage);
+  if (steps & kGameIcons) send(kLobbyGameIconsMessage);
+  if (steps & kBackupServers) send(kLobbyBackupServersMessage);
+  if (steps & kGameTypeNames) send(kLobbyGameTypeNamesMessage);
+  if (steps & kPremierRooms) send(kLobbyPremierRoomsMessage);
+  if (options_.bannerOffer) OfferBanner(options_.bannerOffer, id);
 }
 
 void TestLobbyServer::Handle(const NSpMessageHeader* m) {
   if (m->what == kNSpPlayerJoined) {
     auto* j = reinterpret_cast<const NSpPlayerJoinedMessage*>(m);
-    std::string name = FromPascal(j->name);
-    auto p = pending_.find(name);
+    auto p = pending_.find(FromPascal(j->name));
     if (j->id == kNSpHostID || p == pending_.end()) return;
     clients_[j->id] = p->second;
     pending_.erase(p);
+    Print("joined " + Who(j->id) + (clients_[j->id].type == 0 ? " member" : " guest"));
     if (options_.behaviour != Behaviour::kSilent) SignOnSequence(j->id);
     return;
   }
   if (m->what == kNSpPlayerLeft) {
-    clients_.erase(reinterpret_cast<const NSpPlayerLeftMessage*>(m)->playerID);
+    NSpPlayerID id = reinterpret_cast<const NSpPlayerLeftMessage*>(m)->playerID;
+    const Client* c = Find(id);
+    if (c && !c->synthetic) Print("left " + Who(id));
+    clients_.erase(id);
+    listings_.erase(id);
+    syntheticListings_.erase(id);
     return;
   }
+  if (m->what == kNSpPlayerAddedToGroup || m->what == kNSpPlayerRemovedFromGroup)
+    return HandleGroupEvent(m);
   if (m->what < kLobbyRoomChatMessage || m->what > kLobbyBannerDataMessage) return;
   auto from = clients_.find(m->from);
   if (m->from == kNSpHostID || from == clients_.end() || from->second.synthetic) return;
   auto* bytes = reinterpret_cast<const std::uint8_t*>(m);
   log_.push_back({m->from, m->what, m->to, LobbyMessage(bytes, bytes + m->messageLen)});
-  Account* account = from->second.type == 0 ? FindAccount(from->second.name) : nullptr;
-  auto reply = [&](LobbyMessage r) {
-    Header(r)->to = m->from;
-    Send(std::move(r));
-  };
+  Print(std::to_string(m->what) + " from " + Who(m->from) + " to " + Addressee(m->to) + ": " +
+        SummariseMessage(m));
+  HandleClientMessage(m, from->second);
+}
+
+void TestLobbyServer::HandleGroupEvent(const NSpMessageHeader* m) {
+  auto* e = reinterpret_cast<const NSpPlayerAddedToGroupMessage*>(m);
+  const Client* c = Find(e->player);
+  if (!c || c->synthetic) return;
+  bool added = m->what == kNSpPlayerAddedToGroup;
+  Print("group " + Who(e->player) + (added ? " entered " : " left ") + GroupName(e->group));
+  if (!added) return;
+  // Until the networking library lets the host decide, a membership a client gave itself
+  // without the right is taken back.
+  Officer level = OfficerLevel(e->player);
+  if ((e->group == kCaptainGroup && level != kCaptain) ||
+      (e->group == kAdmiralGroup && level != kAdmiral)) {
+    Print("group " + Who(e->player) + " refused " + GroupName(e->group));
+    NSpGroup_RemovePlayer(game_, e->group, e->player);
+    return;
+  }
+  int room = Room(0) - e->group;
+  if (room < 0 || room >= kRoomCount) return;
+  // A newcomer hears every member's standing and every game listed in the room.
+  NSpGroupInfoPtr info = nullptr;
+  if (NSpGroup_GetInfo(game_, e->group, &info) != 0) return;
+  std::vector<NSpPlayerID> members(info->players, info->players + info->playerCount);
+  NSpGroup_ReleaseInfo(game_, info);
+  for (NSpPlayerID id : members) {
+    const Client* s = Find(id);
+    if (!s || !s->synthetic || s->type != 0) continue;
+    SendAs(id, BuildStanding(s->standing.rank, std::uint32_t(s->standing.points), e->player));
+  }
+  for (const auto& [host, listing] : syntheticListings_)
+    if (listing.first == room) SendAs(host, BuildGameListing(listing.second, e->player));
+}
+
+void TestLobbyServer::HandleClientMessage(const NSpMessageHeader* m, Client& sender) {
+  Account* account = sender.type == 0 ? FindAccount(sender.name) : nullptr;
   std::string text;
   switch (m->what) {
     case kLobbyProfileRequestMessage: {
       std::uint32_t id;
-      if (!ReadProfileRequest(m, &id) || !clients_.count(NSpPlayerID(id))) return;
-      const Client& target = clients_[NSpPlayerID(id)];
-      const Account* a = target.type == 0 ? FindAccount(target.name) : nullptr;
-      std::size_t n = options_.gameTypes.size();
-      if (target.type != 0) return reply(BuildGuestProfile(id, std::uint32_t(n), "127.0.0.1"));
-      MemberProfile p;
-      p.playerId = id;
-      p.rank.assign(n, 0);
-      p.points.assign(n, 0);
-      p.wins.assign(n, 0);
-      p.losses.assign(n, 0);
-      if (a && n) {
-        p.rank[0] = std::uint32_t(a->rank);
-        p.points[0] = std::uint32_t(a->points);
-        p.email = a->email;
-        p.webPage = a->webPage;
-        p.notes = a->notes;
-      }
-      p.ipAddress = "127.0.0.1";
-      return reply(BuildMemberProfile(p));
+      if (ReadProfileRequest(m, &id)) AnswerProfileRequest(m->from, NSpPlayerID(id));
+      return;
     }
     case kLobbyEmailMessage:
     case kLobbyWebPageMessage:
@@ -276,58 +533,169 @@ void TestLobbyServer::Handle(const NSpMessageHeader* m) {
       return;
     case kLobbyPointsMessage: {
       Points p;
-      if (account && ReadPoints(m, &p)) account->points = std::int32_t(p.points);
+      if (account && m->to == kNSpHostOnly && ReadPoints(m, &p))
+        account->standing.points = std::int32_t(p.points);
       return;
     }
+    case kLobbyGameListingMessage: {
+      TLobbyGameRecord r;
+      if (ReadGameListing(m, &r)) listings_[m->from] = r;
+      return;
+    }
+    case kLobbyGameRemovedMessage:
+      listings_.erase(m->from);
+      return;
     case kLobbyIconRequestMessage: {
       std::int16_t id;
-      if (ReadImageRequest(m, &id)) reply(BuildIconData(id, 1, Image(options_.icons, id)));
+      if (ReadImageRequest(m, &id)) Send(ServerMessage(kLobbyIconDataMessage, m->from,
+                                                       std::to_string(id)));
       return;
     }
     case kLobbyBannerRequestMessage: {
       std::int16_t id;
-      if (ReadImageRequest(m, &id))
-        reply(BuildBannerData(id, "http://banners.example/" + std::to_string(id), 1,
-                              Image(options_.banners, id)));
+      if (ReadImageRequest(m, &id)) Send(ServerMessage(kLobbyBannerDataMessage, m->from,
+                                                       std::to_string(id)));
       return;
     }
     case kLobbyKickMessage:
     case kLobbyBanMessage:
     case kLobbyPromoteMessage:
     case kLobbyDemoteMessage:
-      if (ReadText(m, TextForm::kChat, 32, &text)) OfficerAction(m->from, m->what, text);
+      // The name as it was typed: a filter on it would point at somebody else.
+      if (ReadText(m, TextForm::kIncoming, 32, &text)) OfficerAction(m->from, m->what, text);
       return;
     case kLobbyAdminBroadcastMessage:
-      if (IsOfficer(m->from) && ReadText(m, TextForm::kRaw, 256, &text))
-        Send(BuildText(kLobbyAdminBroadcastMessage, kNSpAllPlayers, text, TextForm::kRaw));
+    case kLobbyModeratorBroadcastMessage:
+      if (ReadText(m, TextForm::kRaw, 256, &text)) Broadcast(m->from, m->what, text);
       return;
     default:
-      return;  // keep-alives, listings, rosters, results and the rest are only recorded
+      return;  // keep-alives, chat, rosters, results and the rest are only recorded
   }
 }
 
-void TestLobbyServer::OfficerAction(NSpPlayerID from, std::int32_t what,
-                                    const std::string& target) {
-  if (!IsOfficer(from)) {
-    refused_.push_back({what, target});
+LobbyMessage TestLobbyServer::Profile(NSpPlayerID id) const {
+  const Client* c = Find(id);
+  std::size_t n = options_.gameTypes.size();
+  if (c && c->type != 0)
+    return BuildGuestProfile(std::uint32_t(id), std::uint32_t(n), options_.reportedAddress);
+  MemberProfile p;
+  p.playerId = std::uint32_t(id);
+  p.rank.assign(n, 0);
+  p.points.assign(n, 0);
+  p.wins.assign(n, 0);
+  p.losses.assign(n, 0);
+  const auto& types = options_.gameTypes;
+  auto k = std::size_t(std::find(types.begin(), types.end(), c ? c->creatorCode : 0) -
+                       types.begin());
+  if (k < n) {
+    const Standing& s = StandingOf(id);
+    p.rank[k] = std::uint32_t(s.rank);
+    p.points[k] = std::uint32_t(s.points);
+    p.wins[k] = s.wins;
+    p.losses[k] = s.losses;
+  }
+  if (c && !c->synthetic) {
+    auto it = accounts_.find(c->name);
+    if (it != accounts_.end()) {
+      p.email = it->second.email;
+      p.webPage = it->second.webPage;
+      p.notes = it->second.notes;
+    }
+  }
+  p.ipAddress = options_.reportedAddress;
+  return BuildMemberProfile(p);
+}
+
+void TestLobbyServer::AnswerProfileRequest(NSpPlayerID asker, NSpPlayerID target) {
+  if (!Find(target)) return;
+  auto reply = [&](NSpPlayerID about) {
+    LobbyMessage m = Profile(about);
+    Header(m)->to = asker;
+    Send(std::move(m));
+  };
+  switch (options_.profiles) {
+    case ProfileCue::kAnswer:
+      return reply(target);
+    case ProfileCue::kLeaveOut:
+      return;
+    case ProfileCue::kTwice:
+      reply(target);
+      return reply(target);
+    case ProfileCue::kWrongPlayer: {
+      NSpPlayerID other = asker != target ? asker : 0;
+      for (const auto& [id, c] : clients_)
+        if (!other && id != target) other = id;
+      if (other) reply(other);
+      return;
+    }
+  }
+}
+
+void TestLobbyServer::Broadcast(NSpPlayerID from, std::int32_t what, const std::string& text) {
+  if (OfficerLevel(from) == kNotOfficer) {
+    refused_.push_back({what, text});
+    Print("refused " + std::to_string(what) + " from " + Who(from) + ": no officer");
     return;
   }
+  // Clients show an admin broadcast in a box and have no handler for 564: a moderator's
+  // broadcast reaches them as a notice.
+  std::int32_t relayed = what == kLobbyAdminBroadcastMessage ? what : kLobbyNoticeMessage;
+  Send(BuildText(relayed, kNSpAllPlayers, text, TextForm::kRaw));
+}
+
+void TestLobbyServer::SetOfficer(NSpPlayerID id, Officer level) {
+  const Client* c = Find(id);
+  Account* account = c ? FindAccount(c->name) : nullptr;
+  if (!account) return;
+  Officer was = account->officer;
+  account->officer = level;
+  if (was != kNotOfficer)
+    NSpGroup_RemovePlayer(game_, was == kAdmiral ? kAdmiralGroup : kCaptainGroup, id);
+  if (level != kNotOfficer)
+    NSpGroup_AddPlayer(game_, level == kAdmiral ? kAdmiralGroup : kCaptainGroup, id);
+}
+
+// Kick and ban need a higher level than the target's; promote and demote an admiral acting on a
+// member below admiral.
+void TestLobbyServer::OfficerAction(NSpPlayerID from, std::int32_t what,
+                                    const std::string& target) {
   NSpPlayerID id = FindByName(target);
   Account* account = FindAccount(target);
+  Officer mine = OfficerLevel(from);
+  Officer theirs = id ? OfficerLevel(id) : account ? account->officer : kNotOfficer;
+  const char* why = nullptr;
+  if (mine == kNotOfficer)
+    why = "no officer";
+  else if (!id && !(what == kLobbyBanMessage && account))
+    why = "no such player";
+  else if ((what == kLobbyKickMessage || what == kLobbyBanMessage) && mine <= theirs)
+    why = OfficerName(theirs);
+  else if ((what == kLobbyPromoteMessage || what == kLobbyDemoteMessage) &&
+           (mine != kAdmiral || !account || theirs == kAdmiral || id == from))
+    why = mine != kAdmiral ? "no admiral" : !account ? "a guest" : "an admiral";
+  else if (what == kLobbyDemoteMessage && theirs == kNotOfficer)
+    why = "no officer to demote";
+  if (why) {
+    refused_.push_back({what, target});
+    Print("refused " + std::to_string(what) + " from " + Who(from) + " on " + Quoted(target) +
+          ": " + why);
+    return;
+  }
   switch (what) {
     case kLobbyBanMessage:
-      if (account) account->banned = true;
+      if (account)
+        account->banned = true;
+      else
+        bannedGuests_.insert(target);
       [[fallthrough]];
     case kLobbyKickMessage:
       if (id) NSpPlayer_Remove(game_, id);
       break;
     case kLobbyPromoteMessage:
-      if (account) account->officer = true;
-      if (id) NSpGroup_AddPlayer(game_, kCaptainGroup, id);
+      SetOfficer(id, theirs == kNotOfficer ? kCaptain : kAdmiral);
       break;
     case kLobbyDemoteMessage:
-      if (account) account->officer = false;
-      if (id) NSpGroup_RemovePlayer(game_, kCaptainGroup, id);
+      SetOfficer(id, kNotOfficer);
       break;
   }
 }

@@ -27,7 +27,7 @@ class LobbyServerTest : public ::testing::Test {
     annAccount.email = "ann@example.com";
     annAccount.notes = "Hi";
     server.AddAccount(annAccount);
-    server.AddAccount(Account("Cap", "sea", 9, 5000, true));
+    server.AddAccount(Account("Cap", "sea", 9, 5000, kCaptain));
   }
   void TearDown() override {
     for (Peer* p : {&ann, &bob, &cap}) p->Dispose();
@@ -289,7 +289,7 @@ TEST_F(LobbyServerTest, ProfilesOfMembersAndGuestsAndTheirEdits) {
 
 TEST_F(LobbyServerTest, IconAndBannerRequestsAreAnswered) {
   TestLobbyServer::Options o;
-  o.icons[4] = {0xFF, 0xD8, 1, 2, 3, 0xFF, 0xD9};
+  o.icons[4].jpeg = {0xFF, 0xD8, 1, 2, 3, 0xFF, 0xD9};
   InetPort port = StartServer(o);
   ASSERT_EQ(SignOn(&ann, "Ann", "pw", kMember, port), 0);
   ASSERT_TRUE(Pump([&] { return ann.Count(kLobbySignOnAcceptedMessage) == 1; }));
@@ -301,7 +301,7 @@ TEST_F(LobbyServerTest, IconAndBannerRequestsAreAnswered) {
   ImageData d;
   ASSERT_TRUE(ReadIconData(&ann.Find(kLobbyIconDataMessage)->As<NSpMessageHeader>(), &d));
   EXPECT_EQ(d.id, 4);
-  EXPECT_EQ(std::vector<std::uint8_t>(d.jpeg.begin(), d.jpeg.end()), o.icons[4]);
+  EXPECT_EQ(std::vector<std::uint8_t>(d.jpeg.begin(), d.jpeg.end()), o.icons[4].jpeg);
   ASSERT_TRUE(ReadBannerData(&ann.Find(kLobbyBannerDataMessage)->As<NSpMessageHeader>(), &d));
   EXPECT_EQ(d.id, 7);
   EXPECT_EQ(d.link, "http://banners.example/7");
@@ -338,15 +338,25 @@ TEST_F(LobbyServerTest, OnlyOfficersActOnOthers) {
 
 TEST_F(LobbyServerTest, SyntheticPlayersFillRoomsChatPageAndListGames) {
   InetPort port = StartServer();
-  NSpPlayerID bot = server.AddSyntheticPlayer("Bot", 0);
+  NSpPlayerID bot = server.AddSyntheticPlayer("Bot", 0, kMember, Standing{4, 900, 7, 3});
   ASSERT_NE(bot, 0);
   ASSERT_EQ(SignOn(&ann, "Ann", "pw", kMember, port), 0);
   ASSERT_TRUE(Pump([&] { return ann.Count(kLobbySignOnAcceptedMessage) == 1; }));
+  // Synthetic players run a game type, so that clients give them rows.
+  NSpGroupInfoPtr group = nullptr;
+  ASSERT_EQ(NSpGroup_GetInfo(ann.ref, TestLobbyServer::GameTypeGroup(0), &group), 0);
+  EXPECT_EQ(group->players[0], bot);
+  NSpGroup_ReleaseInfo(ann.ref, group);
   ASSERT_EQ(NSpGroup_AddPlayer(ann.ref, TestLobbyServer::Room(0), ann.Id()), 0);
-  NSpGroupInfoPtr room = nullptr;
-  ASSERT_EQ(NSpGroup_GetInfo(ann.ref, TestLobbyServer::Room(0), &room), 0);
-  EXPECT_EQ(room->playerCount, 2u);
-  NSpGroup_ReleaseInfo(ann.ref, room);
+  EXPECT_EQ(server.PlayersInRoom(0), 2);
+  // A newcomer hears the standing of every synthetic member of the room.
+  ASSERT_TRUE(Pump([&] { return ann.Count(kLobbyStandingMessage) == 1; }));
+  const Msg* standing = ann.Find(kLobbyStandingMessage);
+  TLobbyStandingMessage s;
+  ASSERT_TRUE(ReadStanding(&standing->As<NSpMessageHeader>(), &s));
+  EXPECT_EQ(standing->from, bot);
+  EXPECT_EQ(s.rank, 4);
+  EXPECT_EQ(s.points, 900u);
 
   server.SyntheticChat(bot, 0, "hello");
   server.SyntheticPage(bot, ann.Id());
@@ -368,6 +378,14 @@ TEST_F(LobbyServerTest, SyntheticPlayersFillRoomsChatPageAndListGames) {
   EXPECT_EQ(got.hostId, bot);
   EXPECT_STREQ(got.gameName, "Bots only");
 
+  // A later newcomer gets the standing and the listing too.
+  ASSERT_EQ(SignOn(&bob, "Bob", "", kGuest, port), 0);
+  ASSERT_TRUE(Pump([&] { return bob.Count(kLobbySignOnAcceptedMessage) == 1; }));
+  ASSERT_EQ(NSpGroup_AddPlayer(bob.ref, TestLobbyServer::Room(0), bob.Id()), 0);
+  ASSERT_TRUE(Pump([&] {
+    return bob.Count(kLobbyStandingMessage) == 1 && bob.Count(kLobbyGameListingMessage) == 1;
+  }));
+
   // What the client says in the room reaches the server through its synthetic member.
   LobbyMessage said =
       BuildText(kLobbyRoomChatMessage, TestLobbyServer::Room(0), "<Ann> hi", TextForm::kChat);
@@ -375,6 +393,24 @@ TEST_F(LobbyServerTest, SyntheticPlayersFillRoomsChatPageAndListGames) {
   ASSERT_TRUE(Pump([&] { return server.Count(kLobbyRoomChatMessage, ann.Id()) == 1; }));
   server.RemoveSyntheticPlayer(bot);
   ASSERT_TRUE(Pump([&] { return ann.Count(kNSpPlayerLeft) == 1; }));
+}
+
+TEST_F(LobbyServerTest, ARoomFillsToFullAndEmpties) {
+  InetPort port = StartServer();
+  ASSERT_EQ(SignOn(&ann, "Ann", "pw", kMember, port), 0);
+  ASSERT_TRUE(Pump([&] { return ann.Count(kLobbySignOnAcceptedMessage) == 1; }));
+  server.FillRoom(1);
+  auto count = [&](NSpGroupID g) {
+    NSpGroupInfoPtr info = nullptr;
+    if (NSpGroup_GetInfo(ann.ref, g, &info) != 0) return -1;
+    int n = int(info->playerCount);
+    NSpGroup_ReleaseInfo(ann.ref, info);
+    return n;
+  };
+  ASSERT_TRUE(Pump([&] { return count(TestLobbyServer::Room(1)) == kFullRoom; }));
+  EXPECT_EQ(count(TestLobbyServer::GameTypeGroup(0)), kFullRoom + 1);  // and Ann
+  server.EmptyRoom(1);
+  ASSERT_TRUE(Pump([&] { return count(TestLobbyServer::Room(1)) == 0; }));
 }
 
 }  // namespace
