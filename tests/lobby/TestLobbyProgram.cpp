@@ -117,7 +117,7 @@ Commands on standard input (NAME is a signed-on player's name, "all" for everyon
   add NAME ROOM [guest]  a synthetic player enters ROOM
   remove NAME            a synthetic player leaves
   chat ROOM TEXT         a synthetic player of ROOM says TEXT
-  page NAME              a synthetic player pages NAME
+  page NAME              a synthetic player pages NAME (when NAME accepts pages)
   list ROOM GAME         a synthetic player of ROOM lists a game named GAME
   send WHAT NAME [ARG]   the server sends message WHAT (519, 525, 526, 527, 528, 536, 537,
                          538, 539, 540, 541, 543, 544, 547, 548, 551, 553, 557, 565, 571, 573,
@@ -313,7 +313,8 @@ bool TestLobbyProgram::Command(const std::string& line) {
   } else if (verb == "chat" && ToRoom(a, &room)) {
     server.SyntheticChat(server.SyntheticIn(room), room, tail);
   } else if (verb == "page" && Addressee(rest) > 0) {
-    server.SyntheticPage(server.SyntheticIn(0), Addressee(rest));
+    if (!server.SyntheticPage(server.SyntheticIn(0), Addressee(rest)))
+      error = rest + " is not accepting pages";
   } else if (verb == "list" && ToRoom(a, &room) && !tail.empty()) {
     TLobbyGameRecord game{};
     std::strcpy(game.hostAddress, "127.0.0.1");

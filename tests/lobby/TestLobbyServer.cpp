@@ -52,9 +52,8 @@ const std::vector<std::uint8_t>& DefaultBanner() {
 Picture PictureOf(const std::map<std::int16_t, Picture>& pictures, std::int16_t id, bool banner) {
   auto it = pictures.find(id);
   Picture p = it == pictures.end() ? Picture{} : it->second;
-  if (p.jpeg.empty() && it == pictures.end()) p.jpeg = banner ? DefaultBanner() : DefaultIcon();
-  if (banner && p.link.empty() && it == pictures.end())
-    p.link = "http://banners.example/" + std::to_string(id);
+  if (p.jpeg.empty()) p.jpeg = banner ? DefaultBanner() : DefaultIcon();
+  if (banner && p.link.empty()) p.link = "http://banners.example/" + std::to_string(id);
   return p;
 }
 
@@ -280,6 +279,7 @@ NSpPlayerID TestLobbyServer::AddSyntheticPlayer(const std::string& name, int roo
   const auto& types = options_.gameTypes;
   auto k = std::find(types.begin(), types.end(), creatorCode) - types.begin();
   if (std::size_t(k) < types.size()) NSpGroup_AddPlayer(game_, GameTypeGroup(int(k)), id);
+  NSpGroup_AddPlayer(game_, kPageableGroup, id);
   if (room >= 0) {
     NSpGroup_AddPlayer(game_, Room(room), id);
     if (type == 0)
@@ -325,8 +325,10 @@ void TestLobbyServer::SyntheticChat(NSpPlayerID from, int room, const std::strin
                          TextForm::kChat));
 }
 
-void TestLobbyServer::SyntheticPage(NSpPlayerID from, NSpPlayerID to) {
+bool TestLobbyServer::SyntheticPage(NSpPlayerID from, NSpPlayerID to) {
+  if (!InGroup(kPageableGroup, to)) return false;
   SendAs(from, BuildHeaderOnly(kLobbyPageMessage, to));
+  return true;
 }
 
 void TestLobbyServer::SyntheticListing(NSpPlayerID from, int room, const TLobbyGameRecord& record) {

@@ -136,8 +136,8 @@ class TestLobbyServer {
   static NSpGroupID GameTypeGroup(int k) { return lobby::kFirstGameTypeGroup - k; }
   int PlayersInRoom(int room) const;
 
-  // A player without a connection, in a room (-1: none) and in the group of its game type. A
-  // member (type 0) tells newcomers of its room its standing.
+  // A player without a connection, in a room (-1: none), in the group of its game type and
+  // pageable. A member (type 0) tells newcomers of its room its standing.
   NSpPlayerID AddSyntheticPlayer(const std::string& name, int room, NSpPlayerType type = 0,
                                  const Standing& standing = {},
                                  std::uint32_t creatorCode = lobby::kRuvezoCreatorCode);
@@ -148,7 +148,8 @@ class TestLobbyServer {
   // A synthetic player of the room, made when there is none.
   NSpPlayerID SyntheticIn(int room);
   void SyntheticChat(NSpPlayerID from, int room, const std::string& text);
-  void SyntheticPage(NSpPlayerID from, NSpPlayerID to);
+  // Pages only a player who accepts pages (is in the pageable group).
+  bool SyntheticPage(NSpPlayerID from, NSpPlayerID to);
   // The listing goes to the room now and to every client entering the room later.
   void SyntheticListing(NSpPlayerID from, int room, const lobby::TLobbyGameRecord& record);
 

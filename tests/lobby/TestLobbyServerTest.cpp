@@ -3,7 +3,10 @@
 // and redirections, profiles, images, officer actions and synthetic players.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/pictures/ImageFiles.h"
 
 #include "tests/lobby/TestLobbyServer.h"
 #include "tests/platform/netsprocket/NetTestSupport.h"
@@ -23,14 +26,15 @@ class LobbyServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     nsptest::InitOnce();
-    Account annAccount("Ann", "pw", 3, 1200);
+    Account annAccount("Ann", "pw", 3, 1200, kNotOfficer, 14, 9);
     annAccount.email = "ann@example.com";
     annAccount.notes = "Hi";
     server.AddAccount(annAccount);
     server.AddAccount(Account("Cap", "sea", 9, 5000, kCaptain));
+    server.AddAccount(Account("Adm", "sky", 12, 9000, kAdmiral));
   }
   void TearDown() override {
-    for (Peer* p : {&ann, &bob, &cap}) p->Dispose();
+    for (Peer* p : {&ann, &bob, &cap, &adm}) p->Dispose();
   }
 
   InetPort StartServer(TestLobbyServer::Options o = {}) {
@@ -48,8 +52,19 @@ class LobbyServerTest : public ::testing::Test {
     return r;
   }
 
+  // Signs on and waits for the end of the sign-on sequence.
+  bool SignedOn(Peer* p, const std::string& name, const std::string& password,
+                NSpPlayerType type, InetPort port) {
+    return SignOn(p, name, password, type, port) == 0 &&
+           Pump([&] { return p->Count(kLobbyPremierRoomsMessage) == 1; });
+  }
+
+  static void SendFrom(Peer& p, LobbyMessage m) {
+    ASSERT_EQ(NSpMessage_Send(p.ref, Header(m), kNSpSendFlag_Registered), 0);
+  }
+
   bool Pump(const std::function<bool()>& done) {
-    return PumpUntil({&ann, &bob, &cap}, [&] {
+    return PumpUntil({&ann, &bob, &cap, &adm}, [&] {
       server.Poll();
       return done();
     });
@@ -70,7 +85,7 @@ class LobbyServerTest : public ::testing::Test {
   }
 
   TestLobbyServer server;
-  Peer ann, bob, cap;
+  Peer ann, bob, cap, adm;
 };
 
 TEST_F(LobbyServerTest, AMemberSignsOnAndGetsTheSequenceInOrder) {
@@ -359,7 +374,9 @@ TEST_F(LobbyServerTest, SyntheticPlayersFillRoomsChatPageAndListGames) {
   EXPECT_EQ(s.points, 900u);
 
   server.SyntheticChat(bot, 0, "hello");
-  server.SyntheticPage(bot, ann.Id());
+  EXPECT_FALSE(server.SyntheticPage(bot, ann.Id()));  // Ann does not accept pages yet
+  ASSERT_EQ(NSpGroup_AddPlayer(ann.ref, kPageableGroup, ann.Id()), 0);
+  EXPECT_TRUE(server.SyntheticPage(bot, ann.Id()));
   TLobbyGameRecord record{};
   std::strcpy(record.gameName, "Bots only");
   std::strcpy(record.gameTypeName, "Ruvezo");
@@ -411,6 +428,248 @@ TEST_F(LobbyServerTest, ARoomFillsToFullAndEmpties) {
   EXPECT_EQ(count(TestLobbyServer::GameTypeGroup(0)), kFullRoom + 1);  // and Ann
   server.EmptyRoom(1);
   ASSERT_TRUE(Pump([&] { return count(TestLobbyServer::Room(1)) == 0; }));
+}
+
+TEST_F(LobbyServerTest, ProfileRepliesOnCue) {
+  struct Case {
+    ProfileCue cue;
+    int replies;
+    bool aboutAnn;
+  };
+  const Case cases[] = {{ProfileCue::kAnswer, 1, true},
+                        {ProfileCue::kLeaveOut, 0, false},
+                        {ProfileCue::kTwice, 2, true},
+                        {ProfileCue::kWrongPlayer, 1, false}};
+  InetPort port = StartServer();
+  ASSERT_TRUE(SignedOn(&ann, "Ann", "pw", kMember, port));
+  ASSERT_TRUE(SignedOn(&bob, "Bob", "", kGuest, port));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.cue));
+    server.SetProfileCue(c.cue);
+    bob.log.clear();
+    int asked = server.Count(kLobbyProfileRequestMessage);
+    SendFrom(bob, BuildProfileRequest(std::uint32_t(ann.Id())));
+    ASSERT_TRUE(Pump([&] { return server.Count(kLobbyProfileRequestMessage) > asked; }));
+    ASSERT_TRUE(Settle(bob));
+    int replies = bob.Count(kLobbyMemberProfileMessage) + bob.Count(kLobbyGuestProfileMessage);
+    EXPECT_EQ(replies, c.replies);
+    if (c.replies == 0) continue;
+    // The wrong player is Bob himself, a guest.
+    const Msg* reply = bob.Find(c.aboutAnn ? kLobbyMemberProfileMessage : kLobbyGuestProfileMessage);
+    ASSERT_TRUE(reply);
+    std::uint32_t about = 0, n = 0;
+    std::string ip;
+    MemberProfile p;
+    if (!c.aboutAnn) {
+      ASSERT_TRUE(ReadGuestProfile(&reply->As<NSpMessageHeader>(), &about, &n, &ip));
+      EXPECT_EQ(about, std::uint32_t(bob.Id()));
+      continue;
+    }
+    ASSERT_TRUE(ReadMemberProfile(&reply->As<NSpMessageHeader>(), &p));
+    EXPECT_EQ(p.playerId, std::uint32_t(ann.Id()));
+    EXPECT_EQ(p.wins, std::vector<std::uint32_t>{14});
+    EXPECT_EQ(p.losses, std::vector<std::uint32_t>{9});
+  }
+}
+
+// Every message the server sends on cue reads as the client's receive loop reads it.
+TEST_F(LobbyServerTest, ServerMessagesOnCueAreWellFormed) {
+  TestLobbyServer::Options o;
+  o.backupServers = {"127.0.0.2"};
+  StartServer(o);
+  NSpPlayerID bot = server.AddSyntheticPlayer("Bot", 0);
+  for (std::int32_t what :
+       {kLobbyAdminBroadcastMessage, kLobbySignOnAcceptedMessage, kLobbyEndSessionMessage,
+        kLobbyAlternateServerMessage, kLobbyChangePasswordMessage, kLobbyNoticeMessage,
+        kLobbyEndSessionNoticeMessage, kLobbyBannerOnMessage, kLobbyBannerOffMessage,
+        kLobbyGameTypesMessage, kLobbyGhostCheckMessage, kLobbyNewServerAddressMessage,
+        kLobbyBannerOfferMessage, kLobbyStandingMessage, kLobbyGameIconsMessage,
+        kLobbyGameTypeNamesMessage, kLobbyMemberProfileMessage, kLobbyBackupServersMessage,
+        kLobbyPremierRoomsMessage, kLobbyIconDataMessage, kLobbyBannerDataMessage,
+        kLobbyPingMessage}) {
+    SCOPED_TRACE(what);
+    LobbyMessage m = server.ServerMessage(what, bot, "");
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(Header(m)->what, what);
+    EXPECT_EQ(Header(m)->to, bot);
+    EXPECT_EQ(Header(m)->messageLen, m.size());
+    EXPECT_TRUE(ConvertReceived(Header(m)));
+  }
+  std::vector<std::string> backups;
+  LobbyMessage list = server.ServerMessage(kLobbyBackupServersMessage, bot, "127.0.0.7,127.0.0.8");
+  ASSERT_TRUE(ReadBackupServers(Header(list), &backups));
+  EXPECT_EQ(backups, (std::vector<std::string>{"127.0.0.7", "127.0.0.8"}));
+  EXPECT_TRUE(server.ServerMessage(kLobbyRoomChatMessage, bot, "").empty());
+}
+
+TEST_F(LobbyServerTest, BroadcastsAndOfficerActionsNeedTheRightLevel) {
+  InetPort port = StartServer();
+  server.AddAccount(Account("Bob", "b"));
+  ASSERT_TRUE(SignedOn(&ann, "Ann", "pw", kMember, port));
+  ASSERT_TRUE(SignedOn(&bob, "Bob", "b", kMember, port));
+  ASSERT_TRUE(SignedOn(&cap, "Cap", "sea", kMember, port));
+  ASSERT_TRUE(SignedOn(&adm, "Adm", "sky", kMember, port));
+  // Officers are placed in their groups at sign-on.
+  EXPECT_TRUE(server.InGroup(kCaptainGroup, cap.Id()));
+  EXPECT_TRUE(server.InGroup(kAdmiralGroup, adm.Id()));
+  EXPECT_FALSE(server.InGroup(kCaptainGroup, ann.Id()));
+
+  // Broadcasts: from a member refused; from an officer relayed to everyone, the moderator's as
+  // a notice.
+  SendFrom(ann, BuildText(kLobbyAdminBroadcastMessage, kNSpHostOnly, "fake", TextForm::kChat));
+  SendFrom(cap, BuildText(kLobbyAdminBroadcastMessage, kNSpHostOnly, "real", TextForm::kChat));
+  SendFrom(cap, BuildText(kLobbyModeratorBroadcastMessage, kNSpHostOnly, "mod", TextForm::kChat));
+  ASSERT_TRUE(Pump([&] {
+    return ann.Count(kLobbyAdminBroadcastMessage) == 1 && ann.Count(kLobbyNoticeMessage) == 1 &&
+           cap.Count(kLobbyNoticeMessage) == 1;
+  }));
+  std::string text;
+  ASSERT_TRUE(ReadText(&ann.Find(kLobbyAdminBroadcastMessage)->As<NSpMessageHeader>(),
+                       TextForm::kIncoming, 256, &text));
+  EXPECT_EQ(text, "real");
+  EXPECT_EQ(ann.Find(kLobbyAdminBroadcastMessage)->from, kNSpHostID);
+  ASSERT_TRUE(ReadText(&ann.Find(kLobbyNoticeMessage)->As<NSpMessageHeader>(),
+                       TextForm::kIncoming, 256, &text));
+  EXPECT_EQ(text, "mod");
+  ASSERT_EQ(server.RefusedActions().size(), 1u);
+  EXPECT_EQ(server.RefusedActions()[0].first, kLobbyAdminBroadcastMessage);
+
+  // Officer actions, each obeyed or refused by the actor's level against the target's.
+  struct Case {
+    Peer* actor;
+    std::int32_t what;
+    const char* target;
+    bool obeyed;
+  };
+  const Case cases[] = {
+      {&cap, kLobbyKickMessage, "Adm", false},     // a captain cannot kick an admiral
+      {&cap, kLobbyPromoteMessage, "Bob", false},  // only admirals promote
+      {&adm, kLobbyDemoteMessage, "Adm", false},   // nor demote an admiral, themselves included
+      {&adm, kLobbyPromoteMessage, "Bob", true},   // Bob becomes a captain
+      {&cap, kLobbyKickMessage, "Bob", false},     // who is now out of a captain's reach
+      {&adm, kLobbyDemoteMessage, "Bob", true},    // and back to a member
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.what) + " " + c.target);
+    std::size_t refused = server.RefusedActions().size();
+    bool wasCaptain = server.InGroup(kCaptainGroup, bob.Id());
+    SendFrom(*c.actor, BuildText(c.what, kNSpHostOnly, c.target, TextForm::kMacRoman));
+    ASSERT_TRUE(Pump([&] {
+      return server.RefusedActions().size() > refused ||
+             server.InGroup(kCaptainGroup, bob.Id()) != wasCaptain;
+    }));
+    EXPECT_EQ(server.RefusedActions().size() == refused, c.obeyed);
+  }
+  EXPECT_EQ(server.FindAccount("Bob")->officer, kNotOfficer);
+  // A captain kicks a member, who is signed off.
+  SendFrom(cap, BuildText(kLobbyKickMessage, kNSpHostOnly, "Bob", TextForm::kMacRoman));
+  ASSERT_TRUE(Pump([&] { return bob.Count(kNSpGameTerminated) == 1; }));
+  EXPECT_FALSE(server.FindAccount("Bob")->banned);
+}
+
+// Authority is the server's own record: a client that puts itself into the admiral group is
+// taken out of it, and its kicks are refused.
+TEST_F(LobbyServerTest, ASelfMadeOfficerIsNotObeyed) {
+  InetPort port = StartServer();
+  ASSERT_TRUE(SignedOn(&ann, "Ann", "pw", kMember, port));
+  ASSERT_TRUE(SignedOn(&bob, "Bob", "", kGuest, port));
+  NSpGroup_AddPlayer(ann.ref, kAdmiralGroup, ann.Id());
+  ASSERT_TRUE(Pump([&] { return !server.InGroup(kAdmiralGroup, ann.Id()); }));
+  SendFrom(ann, BuildText(kLobbyKickMessage, kNSpHostOnly, "Bob", TextForm::kMacRoman));
+  ASSERT_TRUE(Pump([&] { return server.RefusedActions().size() == 1; }));
+  ASSERT_TRUE(Settle(bob));
+  EXPECT_EQ(bob.Count(kNSpGameTerminated), 0);
+}
+
+TEST_F(LobbyServerTest, RecordsWhatClientsReport) {
+  InetPort port = StartServer();
+  std::vector<std::string> lines;
+  server.SetLog([&](const std::string& l) { lines.push_back(l); });
+  server.AddSyntheticPlayer("Bot", 0);  // the room's messages reach the server through it
+  ASSERT_TRUE(SignedOn(&ann, "Ann", "pw", kMember, port));
+  ASSERT_TRUE(SignedOn(&bob, "Bob", "", kGuest, port));
+  for (Peer* p : {&ann, &bob})
+    ASSERT_EQ(NSpGroup_AddPlayer(p->ref, TestLobbyServer::Room(0), p->Id()), 0);
+
+  TLobbyGameRecord game{};
+  std::strcpy(game.gameName, "Ann's Game");
+  game.hostId = ann.Id();
+  game.humanSeats = 1;
+  game.joinable = 1;
+  SendFrom(ann, BuildGameListing(game, TestLobbyServer::Room(0)));
+  ASSERT_TRUE(Pump([&] {
+    return server.Listings().count(ann.Id()) && bob.Count(kLobbyGameListingMessage) == 1;
+  }));
+  EXPECT_STREQ(server.Listings().at(ann.Id()).gameName, "Ann's Game");
+
+  TLobbySummaryEntry entries[4] = {};
+  const char* names[] = {"Ann", "Bob", "Cpu 1", "Cpu 2"};
+  for (int i = 0; i < 4; ++i) {
+    std::strcpy(entries[i].name, names[i]);
+    entries[i].human = i < 2;
+  }
+  SendFrom(ann, BuildGameRoster(entries));
+  SendFrom(bob, BuildGameRoster(entries));
+  entries[0].score = 512;
+  entries[1].score = 430;
+  SendFrom(ann, BuildGameResults(entries, {}));
+  SendFrom(ann, BuildPoints(1250, kRuvezoCreatorCode, "Ann", kNSpHostOnly));
+  SendFrom(ann, BuildPoints(1250, kRuvezoCreatorCode, "Ann", TestLobbyServer::Room(0)));
+  SendFrom(ann, BuildHeaderOnly(kLobbyGameRemovedMessage, TestLobbyServer::Room(0)));
+  ASSERT_TRUE(Pump([&] { return server.Count(kLobbyGameRemovedMessage) == 1; }));
+
+  EXPECT_EQ(server.Count(kLobbyGameRosterMessage), 2);
+  Summary results;
+  ASSERT_TRUE(ReadGameResults(
+      reinterpret_cast<const NSpMessageHeader*>(server.Last(kLobbyGameResultsMessage)->bytes.data()),
+      &results));
+  ASSERT_EQ(results.entries.size(), 4u);
+  EXPECT_EQ(results.entries[0].score, 512);
+  EXPECT_EQ(server.Count(kLobbyPointsMessage, ann.Id()), 2);  // to the server, then to the room
+  EXPECT_EQ(server.FindAccount("Ann")->standing.points, 1250);
+  EXPECT_FALSE(server.Listings().count(ann.Id()));
+  std::string annFrom = "from " + std::to_string(ann.Id()) + " \"Ann\" to ";
+  for (const std::string& expected :
+       {"566 " + annFrom + "server: roster 4: \"Ann\" 0 human, \"Bob\" 0 human, \"Cpu 1\" 0 "
+                           "computer, \"Cpu 2\" 0 computer",
+        "567 " + annFrom + "server: results 4: \"Ann\" 512 human, \"Bob\" 430 human, \"Cpu "
+                           "1\" 0 computer, \"Cpu 2\" 0 computer; extra 0 bytes",
+        "531 " + annFrom + "server: points 1250 \"ZPKR\" \"Ann\"",
+        "514 " + annFrom + "room 0: listing removed"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+}
+
+TEST_F(LobbyServerTest, PicturesDecodeAndBannersAreOffered) {
+  TestLobbyServer::Options o;
+  o.icons[4].version = 3;
+  o.bannerOffer = 32001;
+  InetPort port = StartServer(o);
+  ASSERT_TRUE(SignedOn(&ann, "Ann", "pw", kMember, port));
+  ASSERT_TRUE(Pump([&] { return ann.Count(kLobbyBannerOfferMessage) == 1; }));
+  std::vector<GameIcon> icons;
+  ASSERT_TRUE(ReadGameIcons(&ann.Find(kLobbyGameIconsMessage)->As<NSpMessageHeader>(), &icons));
+  ASSERT_EQ(icons.size(), 1u);
+  EXPECT_EQ(icons[0].iconId, 4);
+  EXPECT_EQ(icons[0].version, 3u);
+  BannerOffer offer;
+  ASSERT_TRUE(ReadBannerOffer(&ann.Find(kLobbyBannerOfferMessage)->As<NSpMessageHeader>(), &offer));
+  EXPECT_EQ(offer.bannerId, 32001);
+
+  SendFrom(ann, BuildImageRequest(kLobbyIconRequestMessage, 4));
+  SendFrom(ann, BuildImageRequest(kLobbyBannerRequestMessage, offer.bannerId));
+  ASSERT_TRUE(Pump([&] { return ann.Count(kLobbyBannerDataMessage) == 1; }));
+  ImageData icon, banner;
+  ASSERT_TRUE(ReadIconData(&ann.Find(kLobbyIconDataMessage)->As<NSpMessageHeader>(), &icon));
+  ASSERT_TRUE(ReadBannerData(&ann.Find(kLobbyBannerDataMessage)->As<NSpMessageHeader>(), &banner));
+  EXPECT_EQ(icon.version, 3u);
+  EXPECT_EQ(banner.link, offer.link);
+  TPicture picture;
+  std::string error;
+  ASSERT_TRUE(DecodeJpeg(icon.jpeg, picture, &error, true)) << error;
+  EXPECT_EQ(picture.width, 16);
+  ASSERT_TRUE(DecodeJpeg(banner.jpeg, picture, &error, true)) << error;
+  EXPECT_EQ(picture.width, 468);
+  EXPECT_EQ(picture.height, 60);
 }
 
 }  // namespace
