@@ -169,7 +169,7 @@ void TfrmBoss::Timer1Timer() {
   raise(Label8, BossRandom(30));
   raise(Label9, BossRandom(30));
   raise(Label10, BossRandom(4));
-  if (gDialogHooks.pollNetwork) gDialogHooks.pollNetwork();
+  gDialogHooks.pollNetwork();
 }
 
 void TfrmBoss::Button1Click() { accept(); }

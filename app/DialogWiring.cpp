@@ -45,12 +45,7 @@ class TPictureDrop : public QObject {
       auto* drop = static_cast<QDropEvent*>(event);
       const QList<QUrl> urls = drop->mimeData()->urls();
       if (urls.size() > 1) {
-        const std::string text = "Please drop only one image file at a time.";
-        if (gGlimletHooks.showMessage)
-          gGlimletHooks.showMessage(text);
-        else
-          QMessageBox::information(qobject_cast<QWidget*>(watched),
-                                   QStringLiteral("Talmo's Ruvezo"), QString::fromStdString(text));
+        gGlimletHooks.showMessage("Please drop only one image file at a time.");
       } else if (urls.size() == 1 && urls[0].isLocalFile() && frmGlimlets) {
         frmGlimlets->LoadGlimletPictureFile(urls[0].toLocalFile().toStdString());
       }
@@ -83,34 +78,6 @@ void CreateDialogs(QWidget* mainWindow) {
 }
 
 void ConnectDialogs(QWidget* mainWindow) {
-  // Help, version, menus, the table and the display mode are bound with the other subsystems.
-  gDialogHooks.layoutChat = [](bool floating) {
-    if (!frmmain) return;
-    if (floating)
-      frmmain->LayoutWithoutChat();
-    else
-      frmmain->LayoutWithChat();
-  };
-
-  gAboutHooks.formatVersion = [] { return FormatVersion(); };
-  gAboutHooks.playSoundOnChannel0 = [](int wave) {
-    if (frmGameHelpers) frmGameHelpers->PlaySoundOnChannel0(std::uint32_t(wave));
-  };
-
-  gGlimletHooks.playSound = [](int wave) {
-    if (frmGameHelpers) frmGameHelpers->PlaySound(std::uint32_t(wave));
-  };
-  gGlimletHooks.playerPuppetFile = [] { return std::string(gPlayerPuppetFile); };
-  gGlimletHooks.setPlayerPuppetFile = [](const std::string& file) {
-    CopyToField(file, gPlayerPuppetFile, sizeof gPlayerPuppetFile);
-  };
-  gGlimletHooks.isNetworkGame = [] { return IsNetworkGame(); };
-  gGlimletHooks.showHelp = [](int topic) { TfrmGameHelpers::ShowHelp(topic); };
-  gGlimletHooks.showIdentityPreferences = [] { ShowPreferencesDialog(frmmain, 2); };
-  gGlimletHooks.puppetButton = []() -> QToolButton* {
-    return frmmain ? frmmain->PuppetButton : nullptr;
-  };
-
   if (mainWindow) {
     mainWindow->setAcceptDrops(true);
     mainWindow->installEventFilter(new TPictureDrop(mainWindow));

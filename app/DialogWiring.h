@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Creates the menu dialogs, the boss screen, the About box, the custom picture form and the movie
-// form at start-up (the movie plays then), and binds their hooks to the program's windows.
+// form at start-up (the movie plays then); their hooks are bound with the other subsystems'.
 #pragma once
 
 #include <QPoint>
@@ -12,7 +12,7 @@ class QWidget;
 // Creates frmgamerules, frmSongs (which may play the opening movie), frmOpponents, frmSettings,
 // frmBoss, frmGlimlets and frmAboutImage, in that order; then ConnectDialogs.
 void CreateDialogs(QWidget* mainWindow);
-// Binds the hooks; also takes files dropped on the main window as custom pictures.
+// Takes files dropped on the main window as custom pictures.
 void ConnectDialogs(QWidget* mainWindow);
 void ShowAboutBox(QWidget* parent);
 // Where the About box goes: centred on the screen's free area, moved off the owner's title bar

@@ -167,5 +167,8 @@ class TfrmGameHelpers : public QWidget {
 
 extern TfrmGameHelpers* frmGameHelpers;
 
+// The game-over picture, drawn last over the table while the game-over scene runs.
+void DrawGameOverCover();
+
 // The resource of a WAVE id: the location plug-in's sound module first, then the program's.
 std::span<const std::uint8_t> FindWaveResource(std::uint32_t wave);

@@ -13,7 +13,6 @@
 #include "platform/resources/Picture.h"
 #include "scene/Location.h"
 #include "scene/Players.h"
-#include "scene/SceneHooks.h"
 #include "scene/SoundEffects.h"
 
 namespace {
@@ -49,18 +48,18 @@ void DrawCover() {
                           {0, 0, c.picture.width, c.picture.height});
 }
 
-void BeginCover() {
-  Cover().active = true;
-  gSceneHooks.drawOverTable = DrawCover;
-}
+void BeginCover() { Cover().active = true; }
 
 void EndCover() {
   if (!Cover().active) return;
-  gSceneHooks.drawOverTable = nullptr;
   Cover() = TGameOverCover{};
 }
 
 }  // namespace
+
+void DrawGameOverCover() {
+  if (Cover().active) DrawCover();
+}
 
 // --- Scheduler -------------------------------------------------------------------------------
 

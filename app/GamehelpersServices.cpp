@@ -31,6 +31,7 @@
 #include "engine/Tables.h"
 #include "netgame/NetPlayers.h"
 #include "netgame/Roles.h"
+#include "platform/resources/Windows1252.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/waits/Waits.h"
 #include "scene/Location.h"
@@ -164,6 +165,13 @@ bool TfrmGameHelpers::GetFolderFile(std::uint32_t kind, const char* name, std::s
   if (!std::filesystem::exists(candidate, ec)) return false;
   path = candidate;
   return true;
+}
+
+// --- Message boxes -------------------------------------------------------------------------------
+
+void ShowProgramMessage(const std::string& text) {
+  QMessageBox::information(frmmain, QString::fromUtf8(ProgramTitle()),
+                           QString::fromStdString(Windows1252ToUtf8(text)));
 }
 
 // --- Help ----------------------------------------------------------------------------------------
@@ -301,7 +309,7 @@ bool TfrmGameHelpers::SetDisplayResolution(int& width, int& height) {
   if (full) {
     // The table is scaled to fill the screen's height, the chat area below it if shown.
     const double scale =
-        std::max(1.0, std::min(desktop.width() / double(kTableAreaWidth),
+        std::max(1.0, std::min(desktop.width() / double(w->Table()->TableWidth()),
                                (desktop.height() - 40) / double(kTableAreaHeight + 60)));
     w->SetTableScale(scale);
     // A full-screen window has no frame; its frame flags stay, so the window is not re-created

@@ -70,10 +70,17 @@ struct TPlayerSummary {
 static_assert(sizeof(TPlayerSummaryEntry) == 50);
 static_assert(sizeof(TPlayerSummary) == 204);
 
-// --- The subsystems' hooks into the application, filled once at start-up.
+// --- The subsystems' hooks into the application, every table built whole (Wiring.cpp).
 void ConnectSubsystems();
-// The windows other than the main one, in their fixed order; those already made are kept.
+// The windows other than the main one, in their fixed order; those already made are kept. Then
+// ConnectSubsystems, before any dialog or movie needs a hook.
 void CreateWindows();
+// The main window, then every other window in the fixed order with every hook bound, as the
+// program starts (the entry point, and the tests that run the program as it starts).
+void CreateProgramWindows();
+// A message box with the program's title over the main window; text in the program's 8-bit
+// encoding.
+void ShowProgramMessage(const std::string& text);
 // The sound player: started with the main window, stopped (with the exit sound unless
 // switching programs) and released at its close.
 void StartSound();

@@ -234,7 +234,7 @@ void Tfrmgamerules::Button2Click() {
   gSavedGameRules = Rules;
   gGameRules = Rules;
   if (hadSandbags != (Rules.sandbags != 0)) DialogUpdateScorePad();
-  if (IsNetworkGame() && gDialogHooks.sendRules) gDialogHooks.sendRules(Rules);
+  if (IsNetworkGame()) gDialogHooks.sendRules(Rules);
   accept();
 }
 

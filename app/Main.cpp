@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QUrl>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -377,10 +378,10 @@ void Tfrmmain::ApplyClientHeight(int height) {
   clientHeight_ = height;
   const int tableWidth = table_->width();
   const int tableHeight = table_->height();
-  const int width = std::max(tableWidth, kTableAreaWidth);
+  const int width = tableWidth;
   const int shown =
       tableScale_ == 1.0 ? height : tableHeight + std::max(0, height - kTableAreaHeight);
-  chatArea_->resize(kTableAreaWidth, std::max(0, height - kTableAreaHeight));
+  chatArea_->resize(table_->TableWidth(), std::max(0, height - kTableAreaHeight));
   chatArea_->setVisible(height > kTableAreaHeight);
   if (tableScale_ == 1.0) {
     client_->setAutoFillBackground(false);
@@ -401,7 +402,7 @@ void Tfrmmain::ApplyClientHeight(int height) {
 void Tfrmmain::PlaceClientArea() {
   const int left = std::max(0, (client_->width() - table_->width()) / 2);
   table_->move(left, 0);
-  chatArea_->move(std::max(0, (client_->width() - kTableAreaWidth) / 2), table_->height());
+  chatArea_->move(std::max(0, (client_->width() - chatArea_->width()) / 2), table_->height());
 }
 
 void Tfrmmain::LayoutWithoutChat() {
@@ -442,6 +443,21 @@ void Tfrmmain::SetTableScale(double scale) {
   tableScale_ = scale;
   table_->SetScale(scale);
   ApplyClientHeight(clientHeight_);
+}
+
+void Tfrmmain::SetClientWidth(int width) {
+  table_->SetTableWidth(width);
+  ApplyClientHeight(clientHeight_);
+}
+
+QPoint Tfrmmain::TableToScreen(QPoint tablePoint) const {
+  const double scale = table_->Scale();
+  return table_->mapToGlobal(
+      QPoint(int(std::lround(tablePoint.x() * scale)), int(std::lround(tablePoint.y() * scale))));
+}
+
+int Tfrmmain::OuterWidthInTablePixels() const {
+  return table_->Scale() != 1.0 ? table_->TableWidth() : frameGeometry().width();
 }
 
 void Tfrmmain::RefreshTable() { table_->update(); }
@@ -580,7 +596,6 @@ void Tfrmmain::FormShow() {
 
 void Tfrmmain::StartUp() {
   CreateWindows();  // those not made yet (a test may make the main window alone)
-  ConnectSubsystems();
   frmLocation->SetPresenter([this](const TRect& r) {
     table_->Present(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
   });

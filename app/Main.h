@@ -122,6 +122,13 @@ class Tfrmmain : public QMainWindow {
   bool ConfirmNetGameAction(const char* verb);
   // The table's size on screen: 1 normally, larger in full-screen mode.
   void SetTableScale(double scale);
+  // The client area takes the width of the first location's table.
+  void SetClientWidth(int width);
+  // Where a point of the table lies on the screen, through the table's scale.
+  QPoint TableToScreen(QPoint tablePoint) const;
+  // The window's outer width as the table sees it: in full screen, where the window is the
+  // screen and the table is centred on it, the table's own width.
+  int OuterWidthInTablePixels() const;
   void RefreshTable();
   int ClientHeight() const;
   TTableSurface* Table() const { return table_; }

@@ -20,6 +20,7 @@
 #include "scene/Players.h"
 #include "scene/PluginCatalog.h"
 #include "scene/Plugins.h"
+#include "scene/PuppetConnections.h"
 
 TfrmOpponents* frmOpponents = nullptr;
 
@@ -151,7 +152,7 @@ void TfrmOpponents::FillLocations() {
     FileLoc.push_back(entry.file);
   }
   Location->setCurrentIndex(Location->count() > 0 ? 0 : -1);
-  const std::string loaded = gPlugInHooks.locationFileName ? gPlugInHooks.locationFileName() : "";
+  const std::string loaded = gLocationSwitchHooks.locationFileName();
   int found = -1;
   for (std::size_t i = 0; i < FileLoc.size() && found < 0; ++i)
     if (SameText(FileLoc[i], loaded)) found = int(i);
@@ -269,7 +270,7 @@ void TfrmOpponents::ApplyOpponents() {
   }
   if (frmPlugIns) frmPlugIns->EndPlugInUpdate();
   gSeatLevels = *Levels;
-  if (gDialogHooks.updateMenus) gDialogHooks.updateMenus();
+  gDialogHooks.updateMenus();
 }
 
 void TfrmOpponents::OkButtonClick() {

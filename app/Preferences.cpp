@@ -74,13 +74,7 @@ QPixmap PixmapOf(const TPicture& picture) {
   return QPixmap::fromImage(image);
 }
 
-void Note(const std::string& text) {
-  if (gDialogHooks.showMessage)
-    gDialogHooks.showMessage(text);
-  else
-    QMessageBox::information(DialogMainWindow(), QStringLiteral("Talmo's Ruvezo"),
-                             QString::fromStdString(text));
-}
+void Note(const std::string& text) { gDialogHooks.showMessage(text); }
 
 }  // namespace
 
@@ -101,10 +95,7 @@ void PlayPuppetGreeting(const std::string& identifier) {
   for (int i = 0; i < 5 && wave.empty(); ++i) wave = module->Wave(4970 + RandomRange(0, 9));
   if (wave.empty()) wave = module->Wave(4970);
   if (wave.empty()) return;
-  if (gDialogHooks.playWave)
-    gDialogHooks.playWave(wave);
-  else if (gSoundEffects)
-    PlayWaveOnFreeChannel(wave, kPanCentre);
+  gDialogHooks.playWave(wave);
 }
 
 TfrmSettings::TfrmSettings(QWidget* parent) : QDialog(parent) {
@@ -250,12 +241,7 @@ TfrmSettings::TfrmSettings(QWidget* parent) : QDialog(parent) {
 
 void TfrmSettings::FormCreate() {
   int width = 0, height = 0;
-  if (gDialogHooks.setDisplayResolution) {
-    gDialogHooks.setDisplayResolution(width, height);
-  } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    width = screen->size().width();
-    height = screen->size().height();
-  }
+  gDialogHooks.setDisplayResolution(width, height);
   DesktopWidth = width;
   DesktopHeight = height;
   FileCE.clear(), CEFile.clear(), FilePla.clear(), PlaFile.clear();
@@ -387,9 +373,7 @@ void TfrmSettings::SettingsHideDesktopClick(bool checked) {
 
 void TfrmSettings::ClearGlimletButtonClick() {
   if (gPendingPicturePath.empty()) {
-    QStringList files;
-    if (gGlimletHooks.chooseFiles) files = gGlimletHooks.chooseFiles();
-    for (const QString& file : files) {
+    for (const QString& file : gGlimletHooks.chooseFiles()) {
       const std::string path = file.toStdString();
       std::optional<TPicture> picture = TfrmPlayers::LoadBitmapFromFile(path);
       if (!picture) continue;
@@ -422,14 +406,14 @@ void TfrmSettings::okClick() {
 
   gFullScreen = SettingsHideDesktop->isChecked();
   int width = gFullScreen ? 800 : DesktopWidth, height = gFullScreen ? 600 : DesktopHeight;
-  if (gDialogHooks.setDisplayResolution) gDialogHooks.setDisplayResolution(width, height);
+  gDialogHooks.setDisplayResolution(width, height);
 
   gClearScorePad = SettingsClearScorePad->isChecked();
   gPlayMusic = SettingsOpeningMusic->isChecked();
   gPlayMovie = SettingsOpeningMovie->isChecked();
   gSoundEffects = SettingsSound->isChecked();
   gTalkingPuppets = SettingsTalk->isChecked();
-  if (gDialogHooks.setLobbySound) gDialogHooks.setLobbySound(gSoundEffects != 0);
+  gDialogHooks.setLobbySound(gSoundEffects != 0);
   gGameSpeed = std::int16_t(4 - SettingsDelaySlider->value());
   gWaitForClick = SettingsClickClears->isChecked();
   gFlashScore = SettingsFlashScore->isChecked();
@@ -448,7 +432,7 @@ void TfrmSettings::okClick() {
   gHideLobbyWhenHosting = SettingsHideServerWhenHost->isChecked();
   gHostChangesLocation = NetworkHostChangeLocation->isChecked();
   gShowRulesToJoiner = SettingsShowRulesToJoiner->isChecked();
-  if (IsNetworkGame() && gDialogHooks.layoutChat) gDialogHooks.layoutChat(gChatWindowShown != 0);
+  if (IsNetworkGame()) gDialogHooks.layoutChat(gChatWindowShown != 0);
 
   CopyToField(
       Utf8ToWindows1252(NetworkPersonalNameLineEdit->text().left(kMaxNameLength).toStdString()),
@@ -468,10 +452,10 @@ void TfrmSettings::okClick() {
 
   if (oldName != gPlayerName || oldInitials != gPlayerInitials || oldPuppet != gPlayerPuppetFile ||
       oldGender != gPersonaGender) {
-    if (gDialogHooks.sendMyPlayerProfile) gDialogHooks.sendMyPlayerProfile();
+    gDialogHooks.sendMyPlayerProfile();
     if (frmGlimlets) frmGlimlets->RefreshGlimlet();
   }
-  if (oldCustom != gShowCustomPuppets && gDialogHooks.redrawTable) gDialogHooks.redrawTable();
+  if (oldCustom != gShowCustomPuppets) gDialogHooks.redrawTable();
   done(2);
 }
 

@@ -11,9 +11,16 @@
 
 std::function<void()> TTableSurface::firstShown;
 
-TTableSurface::TTableSurface(QWidget* parent) : QWidget(parent) {
+TTableSurface::TTableSurface(QWidget* parent) : QWidget(parent), tableWidth_(kTableAreaWidth) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setFixedSize(kTableAreaWidth, kTableAreaHeight);
+  setFixedSize(tableWidth_, kTableAreaHeight);
+}
+
+void TTableSurface::SetTableWidth(int width) {
+  if (width <= 0 || width == tableWidth_) return;
+  tableWidth_ = width;
+  placeholder_ = QImage();
+  SetScale(scale_);
 }
 
 void TTableSurface::SetOverride(const TPicture* picture) {
@@ -23,7 +30,7 @@ void TTableSurface::SetOverride(const TPicture* picture) {
 
 void TTableSurface::SetScale(double scale) {
   scale_ = scale > 0 ? scale : 1.0;
-  setFixedSize(static_cast<int>(std::lround(kTableAreaWidth * scale_)),
+  setFixedSize(static_cast<int>(std::lround(tableWidth_ * scale_)),
                static_cast<int>(std::lround(kTableAreaHeight * scale_)));
   update();
 }
@@ -43,17 +50,17 @@ void TTableSurface::SetStatusText(const QString& text) {
 // A plain felt table, shown until a location's scene is painted here.
 const QImage& TTableSurface::Placeholder() {
   if (!placeholder_.isNull()) return placeholder_;
-  placeholder_ = QImage(kTableAreaWidth, kTableAreaHeight, QImage::Format_RGB32);
+  placeholder_ = QImage(tableWidth_, kTableAreaHeight, QImage::Format_RGB32);
   QPainter p(&placeholder_);
   p.setRenderHint(QPainter::Antialiasing);
-  QRadialGradient felt(kTableAreaWidth / 2.0, kTableAreaHeight / 2.0, kTableAreaWidth * 0.7);
+  QRadialGradient felt(tableWidth_ / 2.0, kTableAreaHeight / 2.0, tableWidth_ * 0.7);
   felt.setColorAt(0, QColor(40, 120, 70));
   felt.setColorAt(1, QColor(12, 56, 32));
   p.fillRect(placeholder_.rect(), felt);
   if (!status_.isEmpty()) {
     QFont font("Sans Serif", 12, QFont::Bold);
     p.setFont(font);
-    const QRect box(kTableAreaWidth / 2 - 120, kTableAreaHeight / 2 - 22, 240, 44);
+    const QRect box(tableWidth_ / 2 - 120, kTableAreaHeight / 2 - 22, 240, 44);
     p.setPen(QPen(QColor(230, 200, 120), 2));
     p.setBrush(QColor(20, 30, 24, 210));
     p.drawRoundedRect(box, 10, 10);

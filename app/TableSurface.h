@@ -21,6 +21,9 @@ class TTableSurface : public QWidget {
   void SetOverride(const TPicture* picture);
   void SetScale(double scale);
   double Scale() const { return scale_; }
+  // The table's width in table pixels: the first location's (618 until one is shown).
+  void SetTableWidth(int width);
+  int TableWidth() const { return tableWidth_; }
   // Presents a rectangle of table pixels at once, even during a wait that holds the thread.
   void Present(const QRect& tableRect);
   const QImage& Placeholder();
@@ -37,6 +40,7 @@ class TTableSurface : public QWidget {
   QImage placeholder_;
   QString status_;
   double scale_ = 1.0;
+  int tableWidth_;
 };
 
 // The chat controls below the table, placed in client pixels less the table's height.

@@ -1,30 +1,39 @@
 // SPDX-License-Identifier: MIT
-// Binds the scene, the puppets and the plug-in finder to the application at start-up: each
-// subsystem names what it needs from above as replaceable functions, and this is the one place
-// that fills them in.
+// Binds the scene, the puppets, the bubbles, the plug-in finder, the movie and the dialogs to the
+// application at start-up. Each subsystem names what it needs from above as a table of hooks;
+// this is the one place that builds each table, whole: a hook added to a table and left out here
+// does not compile, and the start-up test checks that no stand-alone hook is left in place.
 #include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
 #include <QMessageBox>
 #include <QWidget>
+#include <cmath>
 
 #include "app/DialogHooks.h"
+#include "app/DialogWiring.h"
 #include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
 #include "app/Main.h"
+#include "app/Preferences.h"
 #include "app/Scorepad.h"
 #include "app/Settings.h"
 #include "app/TableSurface.h"
 #include "app/Version.h"
 #include "engine/Tables.h"
+#include "netgame/LobbyLink.h"
 #include "netgame/Roles.h"
 #include "platform/resources/Windows1252.h"
 #include "platform/waits/Waits.h"
+#include "scene/AboutImage.h"
 #include "scene/Formbubble.h"
+#include "scene/Glimlets.h"
 #include "scene/Location.h"
 #include "scene/Players.h"
 #include "scene/Plugins.h"
 #include "scene/PuppetConnections.h"
 #include "scene/SceneHooks.h"
-#include "scene/ScorePadFigures.h"
+#include "scene/Songs.h"
 #include "scene/SoundEffects.h"
 
 namespace {
@@ -36,6 +45,184 @@ TfrmBubble* SeatBubble(TSeat seat) {
   return seat == 2 ? bubLeft : seat == 3 ? bubCenter : seat == 4 ? bubRight : nullptr;
 }
 
+bool MainWindowActive() { return frmmain && frmmain->isVisible() && frmmain->isActiveWindow(); }
+
+void RedrawTable() {
+  if (frmLocation) frmLocation->RedrawTable();
+}
+
+void UpdateScorePad() {
+  if (frmStatistics) frmStatistics->UpdateScorePad();
+}
+
+void PlaySound(int wave) {
+  if (frmGameHelpers) frmGameHelpers->PlaySound(std::uint32_t(wave));
+}
+
+void PlaySoundOnChannel0(int wave) {
+  if (frmGameHelpers) frmGameHelpers->PlaySoundOnChannel0(std::uint32_t(wave));
+}
+
+void Trace(const std::string& text) { TfrmGameHelpers::DebugTrace(text.c_str()); }
+
+// What the network game sends and shows. No game is ever under way on this machine yet, so
+// nothing leaves it: the network game binds its senders here as it comes.
+void SendNothing() {}
+
+TSceneHooks ProgramSceneHooks() {
+  return {
+      .showMessage = ShowProgramMessage,
+      .trace = Trace,
+      .tutorCardSlot = [] { return int(gTutorCardSlot); },
+      .playWave =
+          [](std::span<const std::uint8_t> wave, int pan) {
+            if (gSoundEffects) PlayWaveOnFreeChannel(wave, pan);
+          },
+      .playSoundOnChannel0 = PlaySoundOnChannel0,
+      .waitTicks =
+          [](int ticks) {
+            if (frmGameHelpers) frmGameHelpers->WaitTicks(ticks);
+          },
+      .gameSpeed = [] { return int(gGameSpeed); },
+      .drawOverTable = DrawGameOverCover,
+      .terminate = [] { std::exit(2); },
+      .showHiddenPicture = [] { return gHiddenPictureShown; },
+      .setClientWidth =
+          [](int width) {
+            if (frmmain) frmmain->SetClientWidth(width);
+          },
+      .mainWindowWidth = [] { return frmmain ? frmmain->OuterWidthInTablePixels() : 0; },
+  };
+}
+
+TPuppetHooks ProgramPuppetHooks() {
+  return {
+      .seatUsesGlimlet = [](TSeat) { return false; },  // network players' pictures, still to come
+      .drawGlimletPicture = [](TSeat) {},
+      .playWaveOnFreeChannel = [](std::span<const std::uint8_t> wave,
+                                  int pan) { return PlayWaveOnFreeChannel(wave, pan); },
+      .soundChannelIsFree = [](int channel) { return SoundChannelIsFree(channel); },
+      .playSound = PlaySound,
+      .showBubble =
+          [](TSeat seat, int x, int y, const std::string& text, std::uint64_t shownAt, int kind) {
+            if (TfrmBubble* bubble = SeatBubble(seat))
+              bubble->ShowBubbleText(x, y, QString::fromStdString(Windows1252ToUtf8(text)), shownAt,
+                                     kind);
+          },
+      .hideBubble =
+          [](TSeat seat) {
+            if (TfrmBubble* bubble = SeatBubble(seat)) bubble->hide();
+          },
+      .mainWindowActive = MainWindowActive,
+      .showMessage = ShowProgramMessage,
+      .terminate = [] { std::exit(2); },
+      .bubbleDuration = [] { return int(gBubbleDuration); },
+      .bubbleSounds = [] { return gBubbleSounds != 0; },
+      .playerPuppetFile = [] { return std::string(gPlayerPuppetFile); },
+  };
+}
+
+TBubbleHooks ProgramBubbleHooks() {
+  return {
+      .tableToScreen = [](QPoint p) { return frmmain ? frmmain->TableToScreen(p) : p; },
+      .mainWindowActive = MainWindowActive,
+      .bubbleDuration = [] { return int(gBubbleDuration); },
+  };
+}
+
+TPlugInHooks ProgramPlugInHooks() {
+  return {
+      .redrawTable = RedrawTable,
+      .updateMenus = TfrmGameHelpers::UpdateMenus,
+      .updateScorePad = UpdateScorePad,
+      .isNetworkHost = IsNetworkHost,
+      .sendLocation = [](const std::string&) { SendNothing(); },
+  };
+}
+
+TMovieHooks ProgramMovieHooks() {
+  return {
+      .makePlayer = MakeMediaMoviePlayer,
+      .mouseButtonDown = MovieMouseButtonDown,
+      .sleep = MovieSleep,
+      .trace = Trace,
+  };
+}
+
+TAboutHooks ProgramAboutHooks() {
+  return {
+      .formatVersion = [] { return FormatVersion(); },
+      .playSoundOnChannel0 = PlaySoundOnChannel0,
+      .now = [] { return QDateTime::currentDateTime(); },
+  };
+}
+
+TGlimletHooks ProgramGlimletHooks() {
+  return {
+      .playSound = PlaySound,
+      .playerPuppetFile = [] { return std::string(gPlayerPuppetFile); },
+      .setPlayerPuppetFile =
+          [](const std::string& file) {
+            CopyToField(file, gPlayerPuppetFile, sizeof gPlayerPuppetFile);
+          },
+      .isNetworkGame = IsNetworkGame,
+      .sendMyPlayerProfile = SendNothing,
+      .sendMyGlimletToAll = [](const QImage*) { SendNothing(); },
+      .showHelp = TfrmGameHelpers::ShowHelp,
+      .showIdentityPreferences = [] { ShowPreferencesDialog(frmmain, 2); },
+      .puppetButton = []() -> QToolButton* { return frmmain ? frmmain->PuppetButton : nullptr; },
+      .showMessage = ShowProgramMessage,
+      // Over the dialog that asked (the Preferences), else over the main window.
+      .chooseFiles =
+          [] {
+            QWidget* owner = QApplication::activeModalWidget();
+            return AskForGlimletPictureFile(owner ? owner : frmmain);
+          },
+      .clipboardImage = [] { return QGuiApplication::clipboard()->image(); },
+  };
+}
+
+TDialogHooks ProgramDialogHooks() {
+  return {
+      .showHelp = TfrmGameHelpers::ShowHelp,
+      .formatVersion = [] { return FormatVersion(); },
+      .mainWindow = []() -> QWidget* { return frmmain; },
+      .updateMenus = TfrmGameHelpers::UpdateMenus,
+      .redrawTable = RedrawTable,
+      .updateScorePad = UpdateScorePad,
+      .scorePadVisible = [] { return frmStatistics && frmStatistics->isVisible(); },
+      .setScorePadVisible =
+          [](bool shown) {
+            if (frmStatistics) frmStatistics->setVisible(shown);
+          },
+      .sendRules = [](const TGameRules&) { SendNothing(); },
+      .pollNetwork = SendNothing,
+      .sendMyPlayerProfile = SendNothing,
+      .setLobbySound =
+          [](bool on) {
+            if (on)
+              Lobby().EnableLobbySounds();
+            else
+              Lobby().DisableLobbySounds();
+          },
+      .setDisplayResolution =
+          [](int& width, int& height) { TfrmGameHelpers::SetDisplayResolution(width, height); },
+      .playWave =
+          [](std::span<const std::uint8_t> wave) {
+            if (gSoundEffects) PlayWaveOnFreeChannel(wave, kPanCentre);
+          },
+      .showMessage = ShowProgramMessage,
+      .layoutChat =
+          [](bool floating) {
+            if (!frmmain) return;
+            if (floating)
+              frmmain->LayoutWithoutChat();
+            else
+              frmmain->LayoutWithChat();
+          },
+  };
+}
+
 }  // namespace
 
 bool gHiddenPictureShown = false;
@@ -44,57 +231,14 @@ void ConnectSubsystems() {
   // The scene and the puppets join each other; the rest is what they ask of the application.
   ConnectPuppetsToScene(frmLocation, frmPlayers);
   ConnectPlugInsToScene(frmLocation, frmPlugIns);
-  gSceneHooks.playWave = [](std::span<const std::uint8_t> wave, int pan) {
-    if (gSoundEffects) PlayWaveOnFreeChannel(wave, pan);
-  };
-  gSceneHooks.gameSpeed = [] { return static_cast<int>(gGameSpeed); };
-  gSceneHooks.showHiddenPicture = [] { return gHiddenPictureShown; };
-  gSceneHooks.mainWindowWidth = [] { return frmmain ? frmmain->frameGeometry().width() : 626; };
-  gSceneHooks.terminate = [] { std::exit(2); };
-
-  gPuppetHooks.playWaveOnFreeChannel = [](std::span<const std::uint8_t> wave, int pan) {
-    return PlayWaveOnFreeChannel(wave, pan);
-  };
-  gPuppetHooks.soundChannelIsFree = [](int channel) { return SoundChannelIsFree(channel); };
-  gPuppetHooks.showBubble = [](TSeat seat, int x, int y, const std::string& text,
-                               std::uint64_t shownAt, int kind) {
-    if (TfrmBubble* bubble = SeatBubble(seat))
-      bubble->ShowBubbleText(x, y, QString::fromStdString(Windows1252ToUtf8(text)), shownAt, kind);
-  };
-  gPuppetHooks.hideBubble = [](TSeat seat) {
-    if (TfrmBubble* bubble = SeatBubble(seat)) bubble->hide();
-  };
-  gPuppetHooks.mainWindowActive = [] { return frmmain && frmmain->isActiveWindow(); };
-  gPuppetHooks.terminate = [] { std::exit(2); };
-  gPuppetHooks.bubbleDuration = [] { return static_cast<int>(gBubbleDuration); };
-  gPuppetHooks.bubbleSounds = [] { return gBubbleSounds != 0; };
-  gPuppetHooks.playerPuppetFile = [] { return std::string(gPlayerPuppetFile); };
-
-  TfrmBubble::tableOrigin = [] {
-    return frmmain ? frmmain->Table()->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
-  };
-  TfrmBubble::mainWindowActive = [] { return frmmain && frmmain->isActiveWindow(); };
-  TfrmBubble::bubbleDuration = [] { return static_cast<int>(gBubbleDuration); };
-
-  gPlugInHooks.redrawTable = [] {
-    if (frmLocation) frmLocation->RedrawTable();
-  };
-  gPlugInHooks.updateMenus = [] { TfrmGameHelpers::UpdateMenus(); };
-  gPlugInHooks.updateScorePad = [] {
-    if (frmStatistics) frmStatistics->UpdateScorePad();
-  };
-
-  gDialogHooks.showHelp = [](int topic) { TfrmGameHelpers::ShowHelp(topic); };
-  gDialogHooks.formatVersion = [] { return FormatVersion(); };
-  gDialogHooks.mainWindow = []() -> QWidget* { return frmmain; };
-  gDialogHooks.updateMenus = [] { TfrmGameHelpers::UpdateMenus(); };
-  gDialogHooks.redrawTable = [] {
-    if (frmLocation) frmLocation->RedrawTable();
-  };
-  gDialogHooks.setDisplayResolution = [](int& width, int& height) {
-    TfrmGameHelpers::SetDisplayResolution(width, height);
-  };
-  gPlugInHooks.isNetworkHost = [] { return IsNetworkHost(); };
+  gSceneHooks = ProgramSceneHooks();
+  gPuppetHooks = ProgramPuppetHooks();
+  gBubbleHooks = ProgramBubbleHooks();
+  gPlugInHooks = ProgramPlugInHooks();
+  gMovieHooks = ProgramMovieHooks();
+  gAboutHooks = ProgramAboutHooks();
+  gGlimletHooks = ProgramGlimletHooks();
+  gDialogHooks = ProgramDialogHooks();
 }
 
 void CreateWindows() {
@@ -107,6 +251,13 @@ void CreateWindows() {
   if (!bubCenter) bubCenter = new TfrmBubble;
   if (!bubRight) bubRight = new TfrmBubble;
   if (!frmPlugIns) frmPlugIns = new TfrmPlugIns;
+  ConnectSubsystems();
+}
+
+void CreateProgramWindows() {
+  if (!frmmain) frmmain = new Tfrmmain;
+  CreateWindows();
+  CreateDialogs(frmmain);
 }
 
 void StartSound() {

@@ -134,10 +134,7 @@ int main(int argc, char** argv) {
   StartTiming();
   int result = 0;
   try {
-    // The windows in their fixed order; those of later dialogs join this list as they come.
-    frmmain = new Tfrmmain;
-    CreateWindows();
-    CreateDialogs(frmmain);
+    CreateProgramWindows();
     frmmain->show();
     result = application.exec();
   } catch (const std::exception& error) {

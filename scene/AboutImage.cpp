@@ -11,7 +11,14 @@
 #include "engine/Tables.h"
 #include "platform/resources/Picture.h"
 
-TAboutHooks gAboutHooks;
+TAboutHooks StandaloneAboutHooks() {
+  return {
+      .formatVersion = Standalone([] { return std::string("1.0"); }),
+      .playSoundOnChannel0 = Standalone([](int) {}),
+      .now = Standalone([] { return QDateTime::currentDateTime(); }),
+  };
+}
+TAboutHooks gAboutHooks = StandaloneAboutHooks();
 TfrmAboutImage* frmAboutImage = nullptr;
 
 const char* const kPokeReplies[8] = {
@@ -88,19 +95,19 @@ void TfrmAboutImage::FormShow() {
   TPicture picture;
   if (gResourceModule && DecodeDibPicture(gResourceModule->Bitmap(kAboutBitmap), picture))
     Image1->setPixmap(QPixmap::fromImage(ToImage(picture)));
-  const std::string version = gAboutHooks.formatVersion ? gAboutHooks.formatVersion() : "1.0";
+  const std::string version = gAboutHooks.formatVersion();
   Version->setText(QString::fromStdString("Version " + version));
 }
 
 void TfrmAboutImage::Image1Click() {
-  if (!gFirstPoke) gFirstPoke = gAboutHooks.now ? gAboutHooks.now() : QDateTime::currentDateTime();
+  if (!gFirstPoke) gFirstPoke = gAboutHooks.now();
   const QTime at = gFirstPoke->time();
   if (gPokeReplies >= 8 || at.hour() != at.minute()) {
     accept();
     return;
   }
   Version->setText(QString::fromUtf8(kPokeReplies[gPokeReplies]));
-  if (gAboutHooks.playSoundOnChannel0) gAboutHooks.playSoundOnChannel0(kPokeWave);
+  gAboutHooks.playSoundOnChannel0(kPokeWave);
   ++gPokeReplies;
 }
 

@@ -5,17 +5,19 @@
 
 #include <QDateTime>
 #include <QDialog>
-#include <functional>
 #include <string>
+
+#include "engine/Hook.h"
 
 class QLabel;
 
 struct TAboutHooks {
-  std::function<std::string()> formatVersion;  // default "1.0"
-  std::function<void(int wave)> playSoundOnChannel0;
-  std::function<QDateTime()> now;  // default the local clock
+  THook<std::string()> formatVersion;
+  THook<void(int wave)> playSoundOnChannel0;
+  THook<QDateTime()> now;
 };
 extern TAboutHooks gAboutHooks;
+TAboutHooks StandaloneAboutHooks();
 
 class TfrmAboutImage : public QDialog {
   Q_OBJECT

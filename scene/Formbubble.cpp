@@ -17,9 +17,14 @@ TfrmBubble* bubLeft = nullptr;
 TfrmBubble* bubCenter = nullptr;
 TfrmBubble* bubRight = nullptr;
 
-std::function<QPoint()> TfrmBubble::tableOrigin;
-std::function<bool()> TfrmBubble::mainWindowActive;
-std::function<int()> TfrmBubble::bubbleDuration;
+TBubbleHooks StandaloneBubbleHooks() {
+  return {
+      .tableToScreen = Standalone([](QPoint p) { return p; }),
+      .mainWindowActive = Standalone([] { return true; }),
+      .bubbleDuration = Standalone([] { return 300; }),
+  };
+}
+TBubbleHooks gBubbleHooks = StandaloneBubbleHooks();
 
 namespace {
 constexpr int kSpeechTail = 20, kThoughtTail = 38, kWrapWidth = 190, kMargin = 5;
@@ -92,7 +97,7 @@ QRegion TfrmBubble::MakeBubbleRegion(const QString* text, QPoint& tip, int kind)
 void TfrmBubble::ShowBubbleText(int x, int y, const QString& said, std::uint64_t shownAt,
                                 int kind) {
   QString text = said;
-  const QPoint origin = tableOrigin ? tableOrigin() : QPoint(0, 0);
+  const QPoint at = gBubbleHooks.tableToScreen(QPoint(x, y));
   const QScreen* screen = QGuiApplication::primaryScreen();
   const int screenTop = screen ? screen->geometry().top() : 0;
   for (;;) {
@@ -100,13 +105,13 @@ void TfrmBubble::ShowBubbleText(int x, int y, const QString& said, std::uint64_t
     QPoint tip;
     BubbleRegion = MakeBubbleRegion(&text, tip, kind);
     setMask(BubbleRegion);
-    move(origin.x() + x - tip.x(), origin.y() + y - tip.y());
+    move(at.x() - tip.x(), at.y() - tip.y());
     // a bubble that would leave the top of the screen drops its oldest lines
     const int lf = text.indexOf('\n');
     if (pos().y() >= screenTop || lf < 0) break;
     text = text.mid(lf + 1);
   }
-  if (mainWindowActive && !mainWindowActive()) return;
+  if (!gBubbleHooks.mainWindowActive()) return;
   BubbleShownAt = shownAt;
   show();
   raise();
@@ -115,7 +120,7 @@ void TfrmBubble::ShowBubbleText(int x, int y, const QString& said, std::uint64_t
 }
 
 void TfrmBubble::Timer1Timer() {
-  const int duration = bubbleDuration ? bubbleDuration() : 300;
+  const int duration = gBubbleHooks.bubbleDuration();
   if (TickCount60() - BubbleShownAt > std::uint64_t(std::max(0, duration))) {
     hide();
     Timer1->stop();

@@ -10,10 +10,22 @@
 #include <QRegion>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
+
+#include "engine/Hook.h"
 
 class QLabel;
 class QTimer;
+
+// What the bubbles need from the main window and the settings.
+struct TBubbleHooks {
+  // Where a point of the table lies on the screen, through the table's scale in full screen.
+  THook<QPoint(QPoint)> tableToScreen;
+  // The main window is visible and the active window.
+  THook<bool()> mainWindowActive;
+  THook<int()> bubbleDuration;  // ticks
+};
+extern TBubbleHooks gBubbleHooks;
+TBubbleHooks StandaloneBubbleHooks();
 
 class TfrmBubble : public QWidget {
   Q_OBJECT
@@ -32,12 +44,6 @@ class TfrmBubble : public QWidget {
   std::uint8_t BubbleKind = 0;
   QLabel* Contents1 = nullptr;
   QTimer* Timer1 = nullptr;
-
-  // Where the table's (0, 0) lies on the screen, whether the main window is visible and active,
-  // and the bubble duration in ticks; the application sets them at start-up.
-  static std::function<QPoint()> tableOrigin;
-  static std::function<bool()> mainWindowActive;
-  static std::function<int()> bubbleDuration;
 
  public slots:
   void Timer1Timer();

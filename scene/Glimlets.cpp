@@ -18,7 +18,6 @@
 #include "scene/Players.h"
 #include "scene/PluginCatalog.h"
 
-TGlimletHooks gGlimletHooks;
 std::array<TRecentGlimletPicture, 5> gRecentGlimletPictures;
 const QImage* ChosenGlimletPicture = nullptr;
 std::uint8_t gGlimletLoading = 1;
@@ -32,21 +31,11 @@ constexpr int kWavePasted = 9140;
 constexpr int kWaveApplied = 9141;
 constexpr int kHelpPuppet = 9;
 
-void Message(const std::string& text) {
-  if (gGlimletHooks.showMessage) {
-    gGlimletHooks.showMessage(text);
-    return;
-  }
-  QMessageBox::information(nullptr, QStringLiteral("Talmo's Ruvezo"), QString::fromStdString(text));
-}
+void Message(const std::string& text) { gGlimletHooks.showMessage(text); }
 
-void Sound(int wave) {
-  if (gGlimletHooks.playSound) gGlimletHooks.playSound(wave);
-}
+void Sound(int wave) { gGlimletHooks.playSound(wave); }
 
-std::string PuppetFile() {
-  return gGlimletHooks.playerPuppetFile ? gGlimletHooks.playerPuppetFile() : std::string();
-}
+std::string PuppetFile() { return gGlimletHooks.playerPuppetFile(); }
 
 QImage ToImage(const TPicture& picture) {
   QImage image(picture.width, picture.height, QImage::Format_RGB888);
@@ -77,6 +66,35 @@ const char* const kNothingToPaste =
     "can be used to send other players a picture of yourself.";
 
 }  // namespace
+
+QStringList AskForGlimletPictureFile(QWidget* parent) {
+  const QString file =
+      QFileDialog::getOpenFileName(parent, QStringLiteral("Select your Glimlet image"), QString(),
+                                   QStringLiteral("JPEG Files (*.jpg *.jpeg);;BMP Files (*.bmp)"),
+                                   nullptr, QFileDialog::ReadOnly);
+  return file.isEmpty() ? QStringList() : QStringList{file};
+}
+
+TGlimletHooks StandaloneGlimletHooks() {
+  return {
+      .playSound = Standalone([](int) {}),
+      .playerPuppetFile = Standalone([] { return std::string(); }),
+      .setPlayerPuppetFile = Standalone([](const std::string&) {}),
+      .isNetworkGame = Standalone([] { return false; }),
+      .sendMyPlayerProfile = Standalone([] {}),
+      .sendMyGlimletToAll = Standalone([](const QImage*) {}),
+      .showHelp = Standalone([](int) {}),
+      .showIdentityPreferences = Standalone([] {}),
+      .puppetButton = Standalone([]() -> QToolButton* { return nullptr; }),
+      .showMessage = Standalone([](const std::string& text) {
+        QMessageBox::information(nullptr, QStringLiteral("Talmo's Ruvezo"),
+                                 QString::fromStdString(text));
+      }),
+      .chooseFiles = Standalone([] { return QStringList(); }),
+      .clipboardImage = Standalone([] { return QGuiApplication::clipboard()->image(); }),
+  };
+}
+TGlimletHooks gGlimletHooks = StandaloneGlimletHooks();
 
 TRect FittedGlimletRect(int width, int height) {
   return FitRect(TRect{0, 0, width, height}, gGlimletMaxRect, kFitNeverGrow);
@@ -161,8 +179,8 @@ void TfrmGlimlets::ChooseMyPuppet(int index) {
   const std::size_t c = CEFile.size();
   if (index < 0 || std::size_t(index) >= c + PlaFile.size()) return;
   const std::string& file = std::size_t(index) < c ? CEFile[index] : PlaFile[index - c];
-  if (gGlimletHooks.setPlayerPuppetFile) gGlimletHooks.setPlayerPuppetFile(file);
-  if (gGlimletHooks.sendMyPlayerProfile) gGlimletHooks.sendMyPlayerProfile();
+  gGlimletHooks.setPlayerPuppetFile(file);
+  gGlimletHooks.sendMyPlayerProfile();
   RefreshGlimlet();
 }
 
@@ -177,17 +195,8 @@ void TfrmGlimlets::SetGlimletFromFile() {
     Message(kNotGlimletFile);
     return;
   }
-  QStringList files;
-  if (gGlimletHooks.chooseFiles) {
-    files = gGlimletHooks.chooseFiles();
-  } else {
-    const QString file = QFileDialog::getOpenFileName(
-        nullptr, QStringLiteral("Select your Glimlet image"), QString(),
-        QStringLiteral("JPEG Files (*.jpg *.jpeg);;BMP Files (*.bmp)"), nullptr,
-        QFileDialog::ReadOnly);
-    if (!file.isEmpty()) files << file;
-  }
-  for (const QString& file : files) LoadGlimletPictureFile(file.toStdString());
+  for (const QString& file : gGlimletHooks.chooseFiles())
+    LoadGlimletPictureFile(file.toStdString());
 }
 
 void TfrmGlimlets::PasteGlimletPicture() {
@@ -195,8 +204,7 @@ void TfrmGlimlets::PasteGlimletPicture() {
     Message(kNotGlimletPaste);
     return;
   }
-  QImage image = gGlimletHooks.clipboardImage ? gGlimletHooks.clipboardImage()
-                                              : QGuiApplication::clipboard()->image();
+  QImage image = gGlimletHooks.clipboardImage();
   // The same bounds as a picture file: a picture beyond them is not one we take.
   if (image.isNull() || image.width() > kMaxImageSide || image.height() > kMaxImageSide ||
       std::size_t(image.width()) * std::size_t(image.height()) > kMaxImagePixels) {
@@ -285,9 +293,7 @@ void TfrmGlimlets::ApplyGlimletPicture() {
     gGlimletQuiet = 0;
   UpdateGlimletMenu(PuppetMenu);
   DrawPuppetButtonGlyph();
-  if (gGlimletHooks.isNetworkGame && gGlimletHooks.isNetworkGame() &&
-      gGlimletHooks.sendMyGlimletToAll)
-    gGlimletHooks.sendMyGlimletToAll(ChosenGlimletPicture);
+  if (gGlimletHooks.isNetworkGame()) gGlimletHooks.sendMyGlimletToAll(ChosenGlimletPicture);
 }
 
 void TfrmGlimlets::UpdateGlimletMenu(QMenu* menu) {
@@ -310,7 +316,7 @@ void TfrmGlimlets::UpdateGlimletMenu(QMenu* menu) {
 }
 
 void TfrmGlimlets::DrawPuppetButtonGlyph() {
-  QToolButton* button = gGlimletHooks.puppetButton ? gGlimletHooks.puppetButton() : nullptr;
+  QToolButton* button = gGlimletHooks.puppetButton();
   if (!button) return;
   QImage source;
   if (ChosenGlimletPicture && IsGlimletPuppet()) {
@@ -379,10 +385,6 @@ void TfrmGlimlets::LoadGlimletSettings(TSettingsKey& key) {
   gGlimletLoading = 0;
 }
 
-void TfrmGlimlets::MyIdentity1Click() {
-  if (gGlimletHooks.showIdentityPreferences) gGlimletHooks.showIdentityPreferences();
-}
+void TfrmGlimlets::MyIdentity1Click() { gGlimletHooks.showIdentityPreferences(); }
 
-void TfrmGlimlets::AboutGlimlets1Click() {
-  if (gGlimletHooks.showHelp) gGlimletHooks.showHelp(kHelpPuppet);
-}
+void TfrmGlimlets::AboutGlimlets1Click() { gGlimletHooks.showHelp(kHelpPuppet); }

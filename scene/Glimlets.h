@@ -8,33 +8,37 @@
 #include <QObject>
 #include <QStringList>
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/Hook.h"
 #include "engine/Utilities.h"
 
 class QAction;
 class QMenu;
 class QToolButton;
+class QWidget;
 class TSettingsKey;
 
 struct TGlimletHooks {
-  std::function<void(int wave)> playSound;
-  std::function<std::string()> playerPuppetFile;
-  std::function<void(const std::string&)> setPlayerPuppetFile;
-  std::function<bool()> isNetworkGame;  // default false
-  std::function<void()> sendMyPlayerProfile;
-  std::function<void(const QImage* picture)> sendMyGlimletToAll;
-  std::function<void(int topic)> showHelp;
-  std::function<void()> showIdentityPreferences;        // Preferences on its Identity page
-  std::function<QToolButton*()> puppetButton;           // default none
-  std::function<void(const std::string&)> showMessage;  // default a message box
-  // The file dialog; the chosen files, empty when cancelled.
-  std::function<QStringList()> chooseFiles;
-  std::function<QImage()> clipboardImage;  // default the clipboard's picture
+  THook<void(int wave)> playSound;
+  THook<std::string()> playerPuppetFile;
+  THook<void(const std::string&)> setPlayerPuppetFile;
+  THook<bool()> isNetworkGame;
+  THook<void()> sendMyPlayerProfile;
+  THook<void(const QImage* picture)> sendMyGlimletToAll;
+  THook<void(int topic)> showHelp;
+  THook<void()> showIdentityPreferences;  // Preferences on its Identity page
+  THook<QToolButton*()> puppetButton;     // may answer none
+  THook<void(const std::string&)> showMessage;
+  // The file dialog; the chosen files, empty when cancelled (stand-alone: always cancelled).
+  THook<QStringList()> chooseFiles;
+  THook<QImage()> clipboardImage;
 };
 extern TGlimletHooks gGlimletHooks;
+TGlimletHooks StandaloneGlimletHooks();
+// The program's file dialog "Select your Glimlet image", for chooseFiles.
+QStringList AskForGlimletPictureFile(QWidget* parent);
 
 struct TRecentGlimletPicture {
   std::unique_ptr<QImage> picture;  // 24-bit; none for an empty entry

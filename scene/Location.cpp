@@ -15,6 +15,7 @@
 
 #include "engine/Tables.h"
 #include "platform/resources/Windows1252.h"
+#include "scene/PuppetConnections.h"
 #include "scene/SceneHooks.h"
 #include "scene/SoundEffects.h"
 
@@ -223,11 +224,7 @@ void TfrmLocation::CheckCurrentLocationMenuItem() {
 void TfrmLocation::LocationMenuItemClick(QAction* sender) {
   if (!sender) return;
   const std::string file = sender->data().toString().toStdString();
-  if (gSceneHooks.changeLocation) {
-    gSceneHooks.changeLocation(file);
-  } else if (!SwitchLocationPlugIn(file)) {
-    gSceneHooks.redrawTable ? gSceneHooks.redrawTable() : RedrawTable();
-  }
+  gLocationSwitchHooks.changeLocation(*this, file);
   CheckCurrentLocationMenuItem();
 }
 
@@ -263,7 +260,7 @@ void TfrmLocation::ViewMenuItemClick(QAction* sender) {
   if (!sender) return;
   ViewId = std::int16_t(sender->data().toInt());
   LoadBackground();
-  gSceneHooks.redrawTable ? gSceneHooks.redrawTable() : RedrawTable();
+  RedrawTable();
 }
 
 void TfrmLocation::LoadBackground() {
@@ -282,7 +279,7 @@ void TfrmLocation::ComposeBackground() {
   ScenePicture = table;
   clip_.reset();
   if (firstComposition_ && !table.Empty()) {
-    if (gSceneHooks.setClientWidth) gSceneHooks.setClientWidth(table.width);
+    gSceneHooks.setClientWidth(table.width);
     firstComposition_ = false;
   }
   const int last = LastViewId();
@@ -296,7 +293,7 @@ void TfrmLocation::ComposeBackground() {
       CopyPictureRect(ViewPicture, ScenePicture, std::nullopt, dst, whole);
     }
   }
-  if (gSceneHooks.showHiddenPicture && gSceneHooks.showHiddenPicture() && gResourceModule) {
+  if (gSceneHooks.showHiddenPicture() && gResourceModule) {
     TPicture hidden;
     TMask hiddenMask;
     if (DecodeDibPicture(gResourceModule->Bitmap(30000), hidden) &&
@@ -346,19 +343,12 @@ void TfrmLocation::ResolveLocationPlugIn(char* name, const char* fallback, std::
                 "installation folder, and try to start %s again.",
                 name, "Talmo's Ruvezo");
   SceneMessage(text);
-  if (gSceneHooks.terminate)
-    gSceneHooks.terminate();
-  else if (QCoreApplication::instance())
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
+  gSceneHooks.terminate();
 }
 
 void TfrmLocation::PlayLocationSound(std::uint8_t n) {
   if (!WaveModule) return;
   const auto wave = WaveModule->Wave(4000u + n);
   if (wave.empty()) return;
-  if (gSceneHooks.playWave)
-    gSceneHooks.playWave(wave, 3);
-  else
-    PlayWaveOnFreeChannel(wave, 3);
+  gSceneHooks.playWave(wave, 3);
 }

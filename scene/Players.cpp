@@ -13,10 +13,29 @@
 #include "netgame/NetPlayers.h"
 #include "platform/pictures/ImageFiles.h"
 #include "platform/waits/Waits.h"
+#include "scene/Glimlets.h"
 #include "scene/PluginCatalog.h"
 #include "scene/Plugins.h"
+#include "scene/PuppetConnections.h"
 
-TPuppetHooks gPuppetHooks;
+TPuppetHooks StandalonePuppetHooks() {
+  return {
+      .seatUsesGlimlet = Standalone([](TSeat) { return false; }),
+      .drawGlimletPicture = Standalone([](TSeat) {}),
+      .playWaveOnFreeChannel = Standalone([](std::span<const std::uint8_t>, int) { return -1; }),
+      .soundChannelIsFree = Standalone([](int) { return true; }),
+      .playSound = Standalone([](int) {}),
+      .showBubble = Standalone([](TSeat, int, int, const std::string&, std::uint64_t, int) {}),
+      .hideBubble = Standalone([](TSeat) {}),
+      .mainWindowActive = Standalone([] { return true; }),
+      .showMessage = Standalone([](const std::string&) {}),
+      .terminate = Standalone([] {}),
+      .bubbleDuration = Standalone([] { return 300; }),
+      .bubbleSounds = Standalone([] { return false; }),
+      .playerPuppetFile = Standalone([] { return std::string(); }),
+  };
+}
+TPuppetHooks gPuppetHooks = StandalonePuppetHooks();
 TfrmPlayers* frmPlayers = nullptr;
 
 namespace {
@@ -212,7 +231,7 @@ bool TfrmPlayers::LoadPuppetPlugIn(std::uint8_t seat, const std::string& identif
                     "Could not find the appropriate puppet base to display CE puppet.  Current "
                     "directory is %s.",
                     CurrentFolder().c_str());
-      if (gPuppetHooks.showMessage) gPuppetHooks.showMessage(text);
+      gPuppetHooks.showMessage(text);
       return true;
     }
     folder = catalog.PathOf(identifier);
@@ -285,9 +304,8 @@ bool TfrmPlayers::LoadPuppetPlugIn(std::uint8_t seat, const std::string& identif
   r.HintRect = PuppetRectOf(module, kPupAnchor + o, ce);
   r.BubbleAnchorRect = r.HintRect;
   if (!complete) {
-    if (gPuppetHooks.showMessage)
-      gPuppetHooks.showMessage("The player plugin \"" + identifier +
-                               "\" is damaged or incomplete, so the puppet was not changed.");
+    gPuppetHooks.showMessage("The player plugin \"" + identifier +
+                             "\" is damaged or incomplete, so the puppet was not changed.");
     return true;
   }
 
@@ -343,7 +361,7 @@ std::int32_t TfrmPlayers::GetPuppetId(std::uint8_t seat, int side) {
   if (side < 0 || side > 2) return -1;
   if (seat >= 2 && seat <= 4) return GetPuppetRecord(seat)->PuppetIds[std::size_t(side)];
   if (seat != 0) return 0;
-  const std::string own = gPuppetHooks.playerPuppetFile ? gPuppetHooks.playerPuppetFile() : "";
+  const std::string own = gPuppetHooks.playerPuppetFile();
   if (!IsCEPuppet(own)) return 0;
   const std::string folder = PluginCatalog().PathOf(own);
   return folder.empty() ? -3 : ComputePuppetId(std::int16_t(5000 + 2 * side), folder);
@@ -396,8 +414,8 @@ void TfrmPlayers::ResolvePuppetPlugIn(std::string& name, const char* fallback,
                 "The player plugin \"%s\" could not be found.  Please make sure it exists in the "
                 "installation folder, and try to start %s again.",
                 name.c_str(), "Talmo's Ruvezo");
-  if (gPuppetHooks.showMessage) gPuppetHooks.showMessage(text);
-  if (gPuppetHooks.terminate) gPuppetHooks.terminate();
+  gPuppetHooks.showMessage(text);
+  gPuppetHooks.terminate();
 }
 
 std::optional<TPicture> TfrmPlayers::LoadBitmapFromFile(const std::string& path) {
@@ -410,8 +428,7 @@ std::optional<TPicture> TfrmPlayers::LoadBitmapFromFile(const std::string& path)
   TPicture p;
   std::string error;
   if (!ReadImageFile(path, p, &error)) {
-    if (gPuppetHooks.showMessage)
-      gPuppetHooks.showMessage("An error occurred opening the file " + path);
+    gPuppetHooks.showMessage("An error occurred opening the file " + path);
     return std::nullopt;
   }
   return p;
@@ -451,8 +468,7 @@ bool TfrmPlayers::IsSeatInPlay(int seat) {
 
 void TfrmPlayers::Layer(int seat, const TPicture& image, const TMask& mask, const TRect& dst,
                         const TRect& src) {
-  if (gPuppetHooks.drawMasked)
-    gPuppetHooks.drawMasked(image, mask, GetPuppetRecord(seat)->Alpha, dst, src);
+  gPuppetSceneHooks.drawMasked(image, mask, GetPuppetRecord(seat)->Alpha, dst, src);
 }
 
 TRect TfrmPlayers::PuppetBodyRect(int seat) {
@@ -473,7 +489,7 @@ TRect TfrmPlayers::PuppetExpressionRect(int seat, int e) {
 }
 TRect TfrmPlayers::PuppetEyesRect(int seat, int state) {
   const auto& r = *GetPuppetRecord(seat);
-  const bool glimlet = gPuppetHooks.seatUsesGlimlet && gPuppetHooks.seatUsesGlimlet(TSeat(seat));
+  const bool glimlet = gPuppetHooks.seatUsesGlimlet(TSeat(seat));
   if (state == 1 && !glimlet) return At(r.BlinkEyesRect, r.BlinkEyesBounds);
   return At(r.LookEyesRect, r.LookEyesBounds);
 }
@@ -517,12 +533,12 @@ void TfrmPlayers::DrawPuppetBody(int seat) {
   if (!IsSeatInPlay(seat)) return;
   const auto& r = *GetPuppetRecord(seat);
   Layer(seat, r.BodyImage, r.BodyMask, PuppetBodyRect(seat), r.BodyBounds);
-  if (!r.Talking && gPuppetHooks.drawGlimletPicture) gPuppetHooks.drawGlimletPicture(TSeat(seat));
+  if (!r.Talking) gPuppetHooks.drawGlimletPicture(TSeat(seat));
 }
 
 void TfrmPlayers::DrawPuppetPose(int seat, int i) {
   if (!IsSeatInPlay(seat) || i < 0 || i > 1) return;
-  if (gPuppetHooks.seatUsesGlimlet && gPuppetHooks.seatUsesGlimlet(TSeat(seat))) return;
+  if (gPuppetHooks.seatUsesGlimlet(TSeat(seat))) return;
   const auto& r = *GetPuppetRecord(seat);
   if (r.PoseImages[std::size_t(i)].Empty()) return;
   Layer(seat, r.PoseImages[std::size_t(i)], r.PoseMasks[std::size_t(i)], PuppetPoseRect(seat),
@@ -546,7 +562,7 @@ void TfrmPlayers::DrawPuppetMouth(int seat, int f) {
 
 void TfrmPlayers::DrawPuppetEyes(int seat, int state) {
   if (!IsSeatInPlay(seat)) return;
-  if (gPuppetHooks.seatUsesGlimlet && gPuppetHooks.seatUsesGlimlet(TSeat(seat))) state = 0;
+  if (gPuppetHooks.seatUsesGlimlet(TSeat(seat))) state = 0;
   auto& r = *GetPuppetRecord(seat);
   r.Eyes = std::uint8_t(state);
   if (state == 1)
@@ -560,32 +576,28 @@ void TfrmPlayers::DrawPuppetEyes(int seat, int state) {
 // --- Redrawing one puppet -----------------------------------------------------------------------
 
 void TfrmPlayers::RedrawTableBehind(int seat) {
-  if (gPuppetHooks.eraseRect && gPuppetHooks.sceneRect) {
-    TRect all = gPuppetHooks.sceneRect();
-    all.bottom = std::max(all.top, all.bottom - 19);
-    gPuppetHooks.eraseRect(all);
-  }
-  if (gPuppetHooks.drawTableBehind) gPuppetHooks.drawTableBehind();
+  TRect all = gPuppetSceneHooks.sceneRect();
+  all.bottom = std::max(all.top, all.bottom - 19);
+  gPuppetSceneHooks.eraseRect(all);
+  gPuppetSceneHooks.drawTableBehind();
   if (seat == 2) DrawPuppet(3), DrawPuppet(4);
   if (seat == 4) DrawPuppet(3), DrawPuppet(2);
 }
 
 void TfrmPlayers::RedrawTableOverlays(int seat) {
   if (seat == 3) DrawPuppet(2), DrawPuppet(4);
-  if (gPuppetHooks.drawTableOverlays) gPuppetHooks.drawTableOverlays();
+  gPuppetSceneHooks.drawTableOverlays();
 }
 
 // Ends a redraw begun by Clip: what lies over the puppet, then the dirty rectangle on screen.
 void TfrmPlayers::Present(int seat, const TRect& dirty, int clip) {
   RedrawTableOverlays(seat);
-  if (gPuppetHooks.popClip) gPuppetHooks.popClip(clip);
-  if (gPuppetHooks.presentRect) gPuppetHooks.presentRect(dirty);
+  gPuppetSceneHooks.popClip(clip);
+  gPuppetSceneHooks.presentRect(dirty);
 }
 
 // Every redraw of one puppet is limited to its dirty rectangle: nothing outside it changes.
-int TfrmPlayers::Clip(const TRect& dirty) {
-  return gPuppetHooks.pushClip ? gPuppetHooks.pushClip(dirty) : 0;
-}
+int TfrmPlayers::Clip(const TRect& dirty) { return gPuppetSceneHooks.pushClip(dirty); }
 
 void TfrmPlayers::SetExpression(int seat, int e) {
   if (!IsSeatInPlay(seat)) return;
@@ -596,7 +608,7 @@ void TfrmPlayers::SetExpression(int seat, int e) {
   r.MouthFrame = 0;
   const TRect d = PuppetBodyRect(seat);
   const int clip = Clip(d);
-  if (gPuppetHooks.eraseRect) gPuppetHooks.eraseRect(d);
+  gPuppetSceneHooks.eraseRect(d);
   RedrawTableBehind(seat);
   if (r.Expression == 0) {
     DrawPuppetBody(seat);
@@ -616,7 +628,7 @@ void TfrmPlayers::SetMouthFrame(int seat, int f) {
   r.Eyes = 0;
   if (r.MouthFrame == 0) r.Expression = 0;
   const int clip = Clip(d);
-  if (gPuppetHooks.eraseRect) gPuppetHooks.eraseRect(d);
+  gPuppetSceneHooks.eraseRect(d);
   RedrawTableBehind(seat);
   if (r.MouthFrame == 0) {
     DrawPuppetExpression(seat, 0);
@@ -629,7 +641,7 @@ void TfrmPlayers::SetMouthFrame(int seat, int f) {
 
 void TfrmPlayers::SetEyes(int seat, int state) {
   if (!IsSeatInPlay(seat)) return;
-  if (gPuppetHooks.seatUsesGlimlet && gPuppetHooks.seatUsesGlimlet(TSeat(seat))) state = 0;
+  if (gPuppetHooks.seatUsesGlimlet(TSeat(seat))) state = 0;
   auto& r = *GetPuppetRecord(seat);
   const int before = r.Eyes;
   r.Eyes = std::uint8_t(std::clamp(state, 0, 2));
@@ -640,7 +652,7 @@ void TfrmPlayers::SetEyes(int seat, int state) {
   const int clip = Clip(d);
   if (EyesIsWhole(seat, r.Eyes) || before != 0) {
     // A patch can only be laid over the plain body, so whatever eyes were shown are rebuilt.
-    if (gPuppetHooks.eraseRect) gPuppetHooks.eraseRect(d);
+    gPuppetSceneHooks.eraseRect(d);
     RedrawTableBehind(seat);
     if (r.Eyes == 0 || !EyesIsWhole(seat, r.Eyes)) DrawPuppetBody(seat);
     if (r.Eyes != 0) DrawPuppetEyes(seat, r.Eyes);
@@ -655,7 +667,7 @@ void TfrmPlayers::SetEyes(int seat, int state) {
 
 void TfrmPlayers::SetPose(int seat, int p) {
   if (!IsSeatInPlay(seat)) return;
-  if (gPuppetHooks.seatUsesGlimlet && gPuppetHooks.seatUsesGlimlet(TSeat(seat))) return;
+  if (gPuppetHooks.seatUsesGlimlet(TSeat(seat))) return;
   auto& r = *GetPuppetRecord(seat);
   const TRect d = Union(PuppetBodyRect(seat), PuppetPoseRect(seat));
   r.Pose = std::int16_t(p);
@@ -663,7 +675,7 @@ void TfrmPlayers::SetPose(int seat, int p) {
   r.Eyes = 0;
   r.Expression = 0;
   const int clip = Clip(d);
-  if (gPuppetHooks.eraseRect) gPuppetHooks.eraseRect(d);
+  gPuppetSceneHooks.eraseRect(d);
   RedrawTableBehind(seat);
   if (p == 1 || p == 2) {
     if (!PoseIsWhole(seat, p - 1)) DrawPuppetBody(seat);
@@ -784,10 +796,9 @@ TPuppetPoint TfrmPlayers::PuppetHintPoint(int seat) {
 // --- Voices, phrases, bubbles -------------------------------------------------------------------
 
 std::string TfrmPlayers::ownPuppetBase() {
-  const std::string own = gPuppetHooks.playerPuppetFile ? gPuppetHooks.playerPuppetFile() : "";
+  const std::string own = gPuppetHooks.playerPuppetFile();
   if (!IsCEPuppet(own)) return own;
-  const int gender = gPuppetHooks.personaGender ? gPuppetHooks.personaGender() : 1;
-  return gender == 2 ? kGuyBase : kGalBase;
+  return gPersonaGender == 2 ? kGuyBase : kGalBase;
 }
 
 std::int16_t TfrmPlayers::PlayPuppetSound(std::uint8_t seat, std::int16_t group) {
@@ -818,8 +829,7 @@ std::int16_t TfrmPlayers::PlayPuppetSound(std::uint8_t seat, std::int16_t group)
   }
   if (wave.empty()) return -1;
   const int pan = seat == 4 ? 2 : seat == 2 ? 1 : 3;
-  const int channel =
-      gPuppetHooks.playWaveOnFreeChannel ? gPuppetHooks.playWaveOnFreeChannel(wave, pan) : -1;
+  const int channel = gPuppetHooks.playWaveOnFreeChannel(wave, pan);
   lastClipTicks_ = WaveTicks(wave);
   if (seat >= 2 && seat <= 4) GetPuppetRecord(seat)->LastWave = std::int16_t(base + k);
   return std::int16_t(channel);
@@ -840,9 +850,7 @@ bool TfrmPlayers::SpeakIfDue(std::uint8_t seat, std::int16_t group, std::int16_t
   const int channel = PlayPuppetSound(seat, group);
   if (channel >= 0) {
     StartTalking(seat);
-    auto free = [&] {
-      return gPuppetHooks.soundChannelIsFree ? gPuppetHooks.soundChannelIsFree(channel) : true;
-    };
+    auto free = [&] { return gPuppetHooks.soundChannelIsFree(channel); };
     // bounded by the clip's own length: a channel that never reports free cannot hang us
     const int maxMs = int(lastClipTicks_ * 1000 / 60) + 500;
     auto step = [&] {
@@ -858,12 +866,11 @@ bool TfrmPlayers::SpeakIfDue(std::uint8_t seat, std::int16_t group, std::int16_t
 
 void TfrmPlayers::Say(int seat, const std::string& said) {
   if (!IsSeatInPlay(seat)) return;
-  if (gPuppetHooks.bubbleSounds && gPuppetHooks.bubbleSounds() && gPuppetHooks.playSound)
-    gPuppetHooks.playSound(9136);
+  if (gPuppetHooks.bubbleSounds()) gPuppetHooks.playSound(9136);
   const std::string text = Cut(said, 255);
   auto& r = *GetPuppetRecord(seat);
   const std::uint64_t now = TickCount60();
-  const int duration = gPuppetHooks.bubbleDuration ? gPuppetHooks.bubbleDuration() : 300;
+  const int duration = gPuppetHooks.bubbleDuration();
   if (!r.BubbleText.empty() && r.BubbleShown && now - r.LastSayTime < std::uint64_t(duration) &&
       r.BubbleText.size() + 1 + text.size() <= 255)
     r.BubbleText += "\n" + text;
@@ -873,7 +880,7 @@ void TfrmPlayers::Say(int seat, const std::string& said) {
   r.LastSayTime = now;
   for (std::size_t i = 9; i > 0; --i) r.SayHistory[i] = std::move(r.SayHistory[i - 1]);
   r.SayHistory[0] = text;
-  if (!gPuppetHooks.mainWindowActive || gPuppetHooks.mainWindowActive()) {
+  if (gPuppetHooks.mainWindowActive()) {
     HideBubble(std::uint8_t(seat));
     if (!r.BubbleText.empty()) ShowBubble(std::uint8_t(seat), r.BubbleText);
   }
@@ -882,13 +889,10 @@ void TfrmPlayers::Say(int seat, const std::string& said) {
 void TfrmPlayers::ShowBubble(std::uint8_t seat, const std::string& text) {
   if (!IsSeatInPlay(seat)) return;
   const TPuppetPoint p = BubbleAnchor(seat);
-  if (gPuppetHooks.showBubble)
-    gPuppetHooks.showBubble(seat, p.x, p.y, text, GetPuppetRecord(seat)->LastSayTime, 0);
+  gPuppetHooks.showBubble(seat, p.x, p.y, text, GetPuppetRecord(seat)->LastSayTime, 0);
 }
 
-void TfrmPlayers::HideBubble(std::uint8_t seat) {
-  if (gPuppetHooks.hideBubble) gPuppetHooks.hideBubble(seat);
-}
+void TfrmPlayers::HideBubble(std::uint8_t seat) { gPuppetHooks.hideBubble(seat); }
 
 TPuppetPoint TfrmPlayers::BubbleAnchor(std::uint8_t seat) {
   const auto& r = *GetPuppetRecord(seat);

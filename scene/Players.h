@@ -2,8 +2,8 @@
 // The puppets of seats 2, 3 and 4: loading player plug-ins and CE puppet folders into the seat
 // records, drawing them layer by layer into the table scene, animating blinks, glances, mouths,
 // expressions and poses, and their voices, phrases, bubbles and chat history.
-// One hidden instance, frmPlayers, lives for the whole run. What it needs from the scene, the
-// sound player, the bubbles and the settings comes through gPuppetHooks.
+// One hidden instance, frmPlayers, lives for the whole run. What it needs from the scene comes
+// through gPuppetSceneHooks, what it needs from the application through gPuppetHooks.
 #pragma once
 
 #include <array>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/Cards.h"
+#include "engine/Hook.h"
 #include "engine/Utilities.h"
 #include "platform/resources/Picture.h"
 #include "platform/resources/ResourceModule.h"
@@ -104,41 +105,32 @@ struct TPuppetPoint {
   friend bool operator==(const TPuppetPoint&, const TPuppetPoint&) = default;
 };
 
-// What the puppets need from the units around them. Unset hooks do nothing (or answer the
-// default written beside them), so the puppets can be tested alone.
+// What the puppets need from the application: sounds, the seat bubbles, message boxes and
+// settings. The program's start-up wiring builds it whole; StandalonePuppetHooks is what the
+// puppets do alone, for their tests.
 struct TPuppetHooks {
-  // The scene: masked blit, erase from the clean background, present on the window, clipping.
-  std::function<void(const TPicture&, const TMask&, bool alpha, const TRect& dst, const TRect& src)>
-      drawMasked;
-  std::function<void(const TRect&)> eraseRect;
-  std::function<void(const TRect&)> presentRect;
-  std::function<int(const TRect&)> pushClip;  // gives a token for popClip
-  std::function<void(int)> popClip;
-  std::function<TRect()> sceneRect;  // the background's extent
-  // What lies behind the puppets (piles, trick, tally) and over them (hand, panels, status).
-  std::function<void()> drawTableBehind, drawTableOverlays;
   // Network players' custom pictures.
-  std::function<bool(TSeat)> seatUsesGlimlet;  // default false
-  std::function<void(TSeat)> drawGlimletPicture;
+  THook<bool(TSeat)> seatUsesGlimlet;
+  THook<void(TSeat)> drawGlimletPicture;
   // Sound: a WAVE on a free channel with a pan code (1 left, 2 right, 3 centre); -1 none free.
-  std::function<int(std::span<const std::uint8_t>, int)> playWaveOnFreeChannel;
-  std::function<bool(int)> soundChannelIsFree;  // default true
-  std::function<void(int)> playSound;           // the program's WAVE id
+  THook<int(std::span<const std::uint8_t>, int)> playWaveOnFreeChannel;
+  THook<bool(int)> soundChannelIsFree;
+  THook<void(int)> playSound;  // the program's WAVE id
   // The seat bubbles and the main window.
-  std::function<void(TSeat, int x, int y, const std::string& text, std::uint64_t shownAt, int kind)>
+  THook<void(TSeat, int x, int y, const std::string& text, std::uint64_t shownAt, int kind)>
       showBubble;
-  std::function<void(TSeat)> hideBubble;
-  std::function<bool()> mainWindowActive;  // default true
-  std::function<void(const std::string&)> showMessage;
-  std::function<void()> terminate;  // end the program (no plug-in at all at start-up)
+  THook<void(TSeat)> hideBubble;
+  THook<bool()> mainWindowActive;
+  THook<void(const std::string&)> showMessage;
+  THook<void()> terminate;  // end the program (no plug-in at all at start-up)
   // Settings.
-  std::function<int()> bubbleDuration;  // ticks; default 300
-  std::function<bool()> bubbleSounds;   // default false
-  std::function<std::string()> playerPuppetFile;
-  std::function<int()> personaGender;  // default 1
+  THook<int()> bubbleDuration;  // ticks
+  THook<bool()> bubbleSounds;
+  THook<std::string()> playerPuppetFile;
 };
 
 extern TPuppetHooks gPuppetHooks;
+TPuppetHooks StandalonePuppetHooks();
 
 class TfrmPlayers {
  public:

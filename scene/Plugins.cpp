@@ -9,8 +9,18 @@
 #include "netgame/NetPlayers.h"
 #include "scene/Players.h"
 #include "scene/PluginCatalog.h"
+#include "scene/PuppetConnections.h"
 
-TPlugInHooks gPlugInHooks;
+TPlugInHooks StandalonePlugInHooks() {
+  return {
+      .redrawTable = Standalone([] {}),
+      .updateMenus = Standalone([] {}),
+      .updateScorePad = Standalone([] {}),
+      .isNetworkHost = Standalone([] { return false; }),
+      .sendLocation = Standalone([](const std::string&) {}),
+  };
+}
+TPlugInHooks gPlugInHooks = StandalonePlugInHooks();
 std::int32_t gPlugInUpdateDepth = 0;
 TfrmPlugIns* frmPlugIns = nullptr;
 
@@ -20,10 +30,6 @@ const char* const kMaleNames[] = {"Talmo",  "Giant",        "Hal", "Horatio",
                                   "Jet",    "King Talmo",   "Ian", "Monty Zuma",
                                   "Jeremy", "Melon Mellow", "Zeb", "Myles"};
 constexpr const char* kShadow = "plaShadow4ce.dll";
-
-void Call(const std::function<void()>& f) {
-  if (f) f();
-}
 
 std::string WithUnderscores(std::string s) {
   for (char& c : s)
@@ -38,9 +44,9 @@ void TfrmPlugIns::BeginPlugInUpdate() { ++gPlugInUpdateDepth; }
 void TfrmPlugIns::EndPlugInUpdate() {
   if (gPlugInUpdateDepth <= 0) return;
   if (--gPlugInUpdateDepth == 0) {
-    Call(gPlugInHooks.updateMenus);
-    Call(gPlugInHooks.redrawTable);
-    Call(gPlugInHooks.updateScorePad);
+    gPlugInHooks.updateMenus();
+    gPlugInHooks.redrawTable();
+    gPlugInHooks.updateScorePad();
   }
 }
 
@@ -57,14 +63,13 @@ void TfrmPlugIns::ChangeLocationByName(const std::string& name) {
 
 void TfrmPlugIns::ChangeLocationPlugIn(const std::string& file) {
   if (file.empty()) return;
-  if (gPlugInHooks.locationFileName && gPlugInHooks.locationFileName() == file) return;
-  if (!gPlugInHooks.switchLocation || gPlugInHooks.switchLocation(file)) return;
-  if (gPlugInHooks.isNetworkHost && gPlugInHooks.isNetworkHost() && gPlugInHooks.sendLocation)
-    gPlugInHooks.sendLocation(gPlugInHooks.locationDisplayName ? gPlugInHooks.locationDisplayName()
-                                                               : std::string());
+  if (gLocationSwitchHooks.locationFileName() == file) return;
+  if (gLocationSwitchHooks.switchLocation(file)) return;
+  if (gPlugInHooks.isNetworkHost())
+    gPlugInHooks.sendLocation(gLocationSwitchHooks.locationDisplayName());
   if (gPlugInUpdateDepth <= 0) {
-    Call(gPlugInHooks.updateMenus);
-    Call(gPlugInHooks.redrawTable);
+    gPlugInHooks.updateMenus();
+    gPlugInHooks.redrawTable();
   }
 }
 
@@ -105,9 +110,9 @@ bool TfrmPlugIns::ChangePuppetPlugIn(std::uint8_t seat, const std::string& name)
 
 void TfrmPlugIns::Refresh() {
   if (gPlugInUpdateDepth > 0) return;
-  Call(gPlugInHooks.loadBackground);
-  Call(gPlugInHooks.redrawTable);
-  Call(gPlugInHooks.updateScorePad);
+  gLocationSwitchHooks.loadBackground();
+  gPlugInHooks.redrawTable();
+  gPlugInHooks.updateScorePad();
 }
 
 void TfrmPlugIns::LoadPuppetAtPosition(std::uint8_t seat, const std::string& file) {

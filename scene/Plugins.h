@@ -6,22 +6,20 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
-// What the finder needs from the location form, the main window and the network game.
+#include "engine/Hook.h"
+
+// What the finder needs from the main window and the network game; the location form comes
+// through gLocationSwitchHooks.
 struct TPlugInHooks {
-  // Opens a location plug-in, letting go of the old one only when the new one loaded; true
-  // when it did not load.
-  std::function<bool(const std::string&)> switchLocation;
-  std::function<std::string()> locationFileName;
-  std::function<std::string()> locationDisplayName;
-  std::function<void()> loadBackground, redrawTable, updateMenus, updateScorePad;
-  std::function<bool()> isNetworkHost;
-  std::function<void(const std::string&)> sendLocation;  // the display name, to every player
+  THook<void()> redrawTable, updateMenus, updateScorePad;
+  THook<bool()> isNetworkHost;
+  THook<void(const std::string&)> sendLocation;  // the display name, to every player
 };
 
 extern TPlugInHooks gPlugInHooks;
+TPlugInHooks StandalonePlugInHooks();
 extern std::int32_t gPlugInUpdateDepth;
 
 class TfrmPlugIns {

@@ -9,6 +9,7 @@
 #include "engine/Tables.h"
 #include "platform/resources/Windows1252.h"
 #include "scene/Location.h"
+#include "scene/PuppetConnections.h"
 #include "scene/SceneHooks.h"
 #include "scene/ScorePadFigures.h"
 
@@ -52,10 +53,10 @@ void TfrmLocation::PresentRect(const TRect& rect) {
 }
 
 void TfrmLocation::DrawPuppetLayer(int layer, TSeat seat) {
-  const auto& hook = layer == kLayerWhole  ? gSceneHooks.drawPuppet
-                     : layer == kLayerBody ? gSceneHooks.drawPuppetBody
-                                           : gSceneHooks.drawOverlays;
-  if (hook) hook(seat);
+  const auto& hook = layer == kLayerWhole  ? gPuppetSceneHooks.drawPuppet
+                     : layer == kLayerBody ? gPuppetSceneHooks.drawPuppetBody
+                                           : gPuppetSceneHooks.drawOverlays;
+  hook(seat);
 }
 
 int TfrmLocation::TextWidth(const std::string& text, bool bold) const {
@@ -97,7 +98,7 @@ void TfrmLocation::DrawTableOverPuppets() {
     DrawScorePad(ScorePadPlace, gScorePadFigures.GetTeamScore(0), gScorePadFigures.GetTeamScore(1));
   if (!skip_.hand) {
     DrawHand();
-    const int tutor = gSceneHooks.tutorCardSlot ? gSceneHooks.tutorCardSlot() : -1;
+    const int tutor = gSceneHooks.tutorCardSlot();
     if (tutor != -1) DrawHandHighlight(tutor);
   }
   DrawStatusBox();
@@ -111,7 +112,7 @@ void TfrmLocation::DrawTableOverPuppets() {
     DrawPassButton(4);
     DrawPassCards(gPassSelection);
   }
-  if (gSceneHooks.drawOverTable) gSceneHooks.drawOverTable();
+  gSceneHooks.drawOverTable();
 }
 
 void TfrmLocation::RestoreArea(const TRect& area, const std::function<void()>& behind) {

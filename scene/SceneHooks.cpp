@@ -1,22 +1,39 @@
 // SPDX-License-Identifier: MIT
-// Default behaviour of the scene's hooks.
+// The scene's own behaviour for its hooks, when nothing above it is bound.
 #include "scene/SceneHooks.h"
-#include "platform/resources/Windows1252.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-TSceneHooks gSceneHooks;
+#include "platform/resources/Windows1252.h"
+#include "scene/SoundEffects.h"
 
-void SceneMessage(const std::string& text) {
-  if (gSceneHooks.showMessage) {
-    gSceneHooks.showMessage(text);
-    return;
-  }
-  QMessageBox::warning(nullptr, QStringLiteral("Talmo's Ruvezo"),
-                       QString::fromStdString(Windows1252ToUtf8(text)));
+TSceneHooks StandaloneSceneHooks() {
+  return {
+      .showMessage = Standalone([](const std::string& text) {
+        QMessageBox::warning(nullptr, QStringLiteral("Talmo's Ruvezo"),
+                             QString::fromStdString(Windows1252ToUtf8(text)));
+      }),
+      .trace = Standalone([](const std::string&) {}),
+      .tutorCardSlot = Standalone([] { return -1; }),
+      .playWave = Standalone(
+          [](std::span<const std::uint8_t> wave, int pan) { PlayWaveOnFreeChannel(wave, pan); }),
+      .playSoundOnChannel0 = Standalone([](int) {}),
+      .waitTicks = Standalone([](int) {}),
+      .gameSpeed = Standalone([] { return 0; }),
+      .drawOverTable = Standalone([] {}),
+      .terminate = Standalone([] {
+        if (QCoreApplication::instance())
+          QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                    Qt::QueuedConnection);
+      }),
+      .showHiddenPicture = Standalone([] { return false; }),
+      .setClientWidth = Standalone([](int) {}),
+      .mainWindowWidth = Standalone([] { return -1; }),
+  };
 }
 
-void SceneTrace(const std::string& text) {
-  if (gSceneHooks.trace) gSceneHooks.trace(text);
-}
+TSceneHooks gSceneHooks = StandaloneSceneHooks();
+
+void SceneMessage(const std::string& text) { gSceneHooks.showMessage(text); }
+void SceneTrace(const std::string& text) { gSceneHooks.trace(text); }

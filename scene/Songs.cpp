@@ -22,7 +22,6 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/waits/Waits.h"
 
-TMovieHooks gMovieHooks;
 TfrmSongs* frmSongs = nullptr;
 std::int16_t gMusicMovieVolume = 75;
 
@@ -30,23 +29,11 @@ namespace {
 
 bool gQuickTimeReady = false;
 
-void Trace(const std::string& step) {
-  if (gMovieHooks.trace) gMovieHooks.trace(step);
-}
+void Trace(const std::string& step) { gMovieHooks.trace(step); }
 
-void Sleep(int ms) {
-  if (gMovieHooks.sleep)
-    gMovieHooks.sleep(ms);
-  else
-    HoldThreadFor(std::chrono::milliseconds(ms));
-}
+void Sleep(int ms) { gMovieHooks.sleep(ms); }
 
-bool ButtonDown() {
-  if (gMovieHooks.mouseButtonDown) return gMovieHooks.mouseButtonDown();
-  if (MouseButtonDownNow()) return true;
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
-         (QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton));
-}
+bool ButtonDown() { return gMovieHooks.mouseButtonDown(); }
 
 void SetGamma(int percent) {
   SetGammaAll(percent);
@@ -147,6 +134,24 @@ std::string ProgramFolder() {
 
 }  // namespace
 
+bool MovieMouseButtonDown() {
+  if (MouseButtonDownNow()) return true;
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+         (QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton));
+}
+
+void MovieSleep(int ms) { HoldThreadFor(std::chrono::milliseconds(ms)); }
+
+TMovieHooks StandaloneMovieHooks() {
+  return {
+      .makePlayer = Standalone([] { return MakeMediaMoviePlayer(); }),
+      .mouseButtonDown = Standalone([] { return MovieMouseButtonDown(); }),
+      .sleep = Standalone([](int ms) { MovieSleep(ms); }),
+      .trace = Standalone([](const std::string&) {}),
+  };
+}
+TMovieHooks gMovieHooks = StandaloneMovieHooks();
+
 std::unique_ptr<TMoviePlayer> MakeMediaMoviePlayer() {
   return std::make_unique<TMediaMoviePlayer>();
 }
@@ -168,8 +173,7 @@ void ShutdownQuickTimeMedia() {
 
 void PlayFullScreenMovie(const std::string& path) {
   if (!gQuickTimeReady) return;
-  std::unique_ptr<TMoviePlayer> player =
-      gMovieHooks.makePlayer ? gMovieHooks.makePlayer() : MakeMediaMoviePlayer();
+  std::unique_ptr<TMoviePlayer> player = gMovieHooks.makePlayer();
   if (!player || !player->Open(path)) return;
   Trace("open");
 

@@ -9,10 +9,11 @@
 #include <QSize>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/Hook.h"
 
 class QWidget;
 class TSettingsStore;
@@ -34,14 +35,20 @@ class TMoviePlayer {
 
 std::unique_ptr<TMoviePlayer> MakeMediaMoviePlayer();
 
+// The movie's player, the mouse and the clock; stand-alone and in the program these are the
+// real ones, and tests swap in their own.
 struct TMovieHooks {
-  std::function<std::unique_ptr<TMoviePlayer>()> makePlayer;  // default the Qt Multimedia one
-  std::function<bool()> mouseButtonDown;                      // default the display's buttons
-  std::function<void(int ms)> sleep;                          // default a hold of the thread
+  THook<std::unique_ptr<TMoviePlayer>()> makePlayer;
+  THook<bool()> mouseButtonDown;
+  THook<void(int ms)> sleep;
   // Each step of the sequence, for tests ("gamma 35", "window", "start", ...).
-  std::function<void(const std::string&)> trace;
+  THook<void(const std::string&)> trace;
 };
 extern TMovieHooks gMovieHooks;
+TMovieHooks StandaloneMovieHooks();
+// The real ones, for the program's table.
+bool MovieMouseButtonDown();
+void MovieSleep(int ms);
 
 // How long the movie may run past its own duration before the wait gives up.
 inline constexpr std::chrono::milliseconds kMovieMargin{2000};

@@ -436,9 +436,9 @@ void TfrmLocation::ShowPassCards(const TCard* cards, int count, bool withSound) 
     const TRect at = PassCardSlotRect(n);
     ShowCardAt(cards[n], at.left, at.top);
     if (withSound) {
-      if (gSceneHooks.playSoundOnChannel0) gSceneHooks.playSoundOnChannel0(9129);
-      const int speed = gSceneHooks.gameSpeed ? gSceneHooks.gameSpeed() : 0;
-      if (gSceneHooks.waitTicks && speed > 0) gSceneHooks.waitTicks(5 * speed);
+      gSceneHooks.playSoundOnChannel0(9129);
+      const int speed = gSceneHooks.gameSpeed();
+      if (speed > 0) gSceneHooks.waitTicks(5 * speed);
     }
   }
   skip_.passSlot = skipped;

@@ -6,17 +6,13 @@
 
 #include "engine/Tables.h"
 #include "scene/Location.h"
+#include "scene/PuppetConnections.h"
 #include "scene/SceneHooks.h"
 
 namespace {
 
 constexpr std::uint32_t kYellow = 0xFFFFFF00u, kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u,
                         kRed = 0xFFFF0000u;
-
-std::string DefaultSeatName(TSeat seat) {
-  static const char* const kNames[5] = {"", "You", "Hal", "Jen", "Jet"};
-  return seat >= 1 && seat <= 4 ? kNames[seat] : "";
-}
 
 }  // namespace
 
@@ -75,8 +71,7 @@ void TfrmLocation::DrawScorePad(int place, std::int16_t us, std::int16_t them) {
     std::int16_t rect;
   } lines[] = {{1, 530}, {3, 531}, {2, 532}, {4, 533}};
   for (const auto& line : lines) {
-    const std::string name = gSceneHooks.seatShortName ? gSceneHooks.seatShortName(line.seat)
-                                                       : DefaultSeatName(line.seat);
+    const std::string name = gPuppetSceneHooks.seatShortName(line.seat);
     DrawScorePadLine(line.rect, name, gBids[line.seat],
                      gGamePhase == 20 ? -1 : gTricksTaken[line.seat]);
   }
@@ -138,7 +133,7 @@ void TfrmLocation::HideScorePad() {
   if (ScorePadPlace == 0) return;
   EraseRect(ScorePadRect(ScorePadPlace));
   ScorePadPlace = 0;
-  gSceneHooks.redrawTable ? gSceneHooks.redrawTable() : RedrawTable();
+  RedrawTable();
 }
 
 // ---- status box --------------------------------------------------------------------------------
@@ -158,8 +153,8 @@ void TfrmLocation::ShowStatusText(const char* text) {
     const int wider = std::max(oldWidth, newWidth);
     int eraseLeft = x;
     if (x == -1) {
-      const int windowWidth =
-          gSceneHooks.mainWindowWidth ? gSceneHooks.mainWindowWidth() : ScenePicture.width;
+      const int window = gSceneHooks.mainWindowWidth();
+      const int windowWidth = window > 0 ? window : ScenePicture.width;
       x = (windowWidth - newWidth) / 2;
       eraseLeft = (windowWidth - wider) / 2;
     }

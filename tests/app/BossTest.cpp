@@ -17,7 +17,7 @@ class BossTest : public ::testing::Test {
  protected:
   void SetUp() override {
     DialogTestApp();
-    gDialogHooks = {};
+    gDialogHooks = StandaloneDialogHooks();
     gDialogHooks.scorePadVisible = [this] { return scorePadShown; };
     gDialogHooks.setScorePadVisible = [this](bool shown) { scorePadShown = shown; };
     gDialogHooks.pollNetwork = [this] { ++polls; };
@@ -25,7 +25,7 @@ class BossTest : public ::testing::Test {
   }
   void TearDown() override {
     boss.reset();
-    gDialogHooks = {};
+    gDialogHooks = StandaloneDialogHooks();
   }
   std::unique_ptr<TfrmBoss> boss;
   bool scorePadShown = false;

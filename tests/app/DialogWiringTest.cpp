@@ -69,8 +69,8 @@ TEST(DialogWiring, OneDroppedFileBecomesTheCustomPictureAndSeveralAreRefused) {
   EXPECT_EQ(messages, std::vector<std::string>{"An error occurred opening the file."});
   EXPECT_EQ(gRecentGlimletPictures[0].path, good.string());
   EXPECT_FALSE(gRecentGlimletPictures[1].picture);
-  gGlimletHooks = {};
-  gDialogHooks = {};
+  gGlimletHooks = StandaloneGlimletHooks();
+  gDialogHooks = StandaloneDialogHooks();
   fs::remove_all(folder);
 }
 
@@ -78,7 +78,7 @@ TEST(DialogWiring, RulesFromTheDialogComeBackFromTheSettings) {
   DialogTestApp();
   SetRole(TRole::Solo);
   ResetSettingsGlobals();
-  gDialogHooks = {};
+  gDialogHooks = StandaloneDialogHooks();
   Tfrmgamerules dialog;
   dialog.Rules = gSavedGameRules;
   dialog.FormShow();

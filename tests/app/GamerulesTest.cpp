@@ -22,7 +22,7 @@ class GamerulesTest : public ::testing::Test {
     DialogTestApp();
     SetRole(TRole::Solo);
     gGameRules = gSavedGameRules = kDefaultGameRules;
-    gDialogHooks = {};
+    gDialogHooks = StandaloneDialogHooks();
     gDialogHooks.updateScorePad = [this] { ++scorePadUpdates; };
     gDialogHooks.sendRules = [this](const TGameRules& r) { sent.push_back(r); };
     dialog = std::make_unique<Tfrmgamerules>();
@@ -30,7 +30,7 @@ class GamerulesTest : public ::testing::Test {
   void TearDown() override {
     dialog.reset();
     SetRole(TRole::Solo);
-    gDialogHooks = {};
+    gDialogHooks = StandaloneDialogHooks();
   }
   void Show(const TGameRules& rules) {
     dialog->Rules = rules;

@@ -30,7 +30,7 @@ class OpponentsTest : public ::testing::Test {
     if (!frmPlayers) frmPlayers = new TfrmPlayers;
     if (!frmPlugIns) frmPlugIns = new TfrmPlugIns;
     gSavedSeatLevels = gSeatLevels = kDefaultSeatLevels;
-    gDialogHooks = {};
+    gDialogHooks = StandaloneDialogHooks();
     gDialogHooks.playWave = [this](std::span<const std::uint8_t>) { ++greetings; };
     dialog = std::make_unique<TfrmOpponents>();
     dialog->Levels = &gSavedSeatLevels;
@@ -38,7 +38,7 @@ class OpponentsTest : public ::testing::Test {
   void TearDown() override {
     dialog.reset();
     SetRole(TRole::Solo);
-    gDialogHooks = {};
+    gDialogHooks = StandaloneDialogHooks();
   }
   void Choose(int side, const std::string& file) {
     const auto& files = dialog->PlaFile[side];

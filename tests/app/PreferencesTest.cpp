@@ -34,7 +34,7 @@ class PreferencesTest : public ::testing::Test {
     ResetSettingsGlobals();
     PluginCatalog().Scan(std::getenv("RUVEZO_PLUGIN_DIR"), fs::temp_directory_path().string());
     if (!frmPlayers) frmPlayers = new TfrmPlayers;
-    gDialogHooks = {};
+    gDialogHooks = StandaloneDialogHooks();
     gDialogHooks.showMessage = [this](const std::string& text) { notes.push_back(text); };
     gDialogHooks.playWave = [this](std::span<const std::uint8_t>) { ++greetings; };
     gDialogHooks.setDisplayResolution = [this](int& w, int& h) {
@@ -45,8 +45,8 @@ class PreferencesTest : public ::testing::Test {
   }
   void TearDown() override {
     dialog.reset();
-    gDialogHooks = {};
-    gGlimletHooks = {};
+    gDialogHooks = StandaloneDialogHooks();
+    gGlimletHooks = StandaloneGlimletHooks();
   }
   void ShowAndOk() {
     dialog->FormShow();

@@ -21,12 +21,12 @@ class AboutImageTest : public ::testing::Test {
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) new QApplication(argc, argv);
     TfrmAboutImage::ResetPokes();
-    gAboutHooks = {};
+    gAboutHooks = StandaloneAboutHooks();
     gAboutHooks.now = [this] { return clock; };
     gAboutHooks.playSoundOnChannel0 = [this](int wave) { sounds.push_back(wave); };
     gAboutHooks.formatVersion = [] { return std::string("1.0c5"); };
   }
-  void TearDown() override { gAboutHooks = {}; }
+  void TearDown() override { gAboutHooks = StandaloneAboutHooks(); }
   QDateTime At(int hour, int minute) {
     return QDateTime(QDate(2026, 12, 18), QTime(hour, minute, 30));
   }

@@ -20,10 +20,10 @@ class BubbleTest : public ::testing::Test {
     if (!QApplication::instance()) new QApplication(argc, argv);
   }
   void SetUp() override {
-    TfrmBubble::tableOrigin = [] { return QPoint(100, 200); };
-    TfrmBubble::mainWindowActive = [] { return true; };
-    TfrmBubble::bubbleDuration = [] { return 300; };
+    gBubbleHooks = StandaloneBubbleHooks();
+    gBubbleHooks.tableToScreen = [](QPoint p) { return p + QPoint(100, 200); };
   }
+  void TearDown() override { gBubbleHooks = StandaloneBubbleHooks(); }
   TfrmBubble bubble;
 };
 
@@ -55,7 +55,7 @@ TEST_F(BubbleTest, TheTipTouchesTheAnchor) {
 }
 
 TEST_F(BubbleTest, LeadingLinesGoWhenTheTopWouldLeaveTheScreen) {
-  TfrmBubble::tableOrigin = [] { return QPoint(0, 0); };
+  gBubbleHooks.tableToScreen = [](QPoint p) { return p; };
   bubble.ShowBubbleText(300, 75, "first\nsecond\nthird\nfourth\nfifth", 0, 0);
   const QString shown = bubble.Contents1->text();
   EXPECT_TRUE(QString("first\nsecond\nthird\nfourth\nfifth").endsWith(shown));
@@ -66,7 +66,7 @@ TEST_F(BubbleTest, LeadingLinesGoWhenTheTopWouldLeaveTheScreen) {
 }
 
 TEST_F(BubbleTest, NothingShowsWhileTheMainWindowIsInactive) {
-  TfrmBubble::mainWindowActive = [] { return false; };
+  gBubbleHooks.mainWindowActive = [] { return false; };
   bubble.ShowBubbleText(300, 250, "Psst", 0, 2);
   EXPECT_FALSE(bubble.isVisible());
   EXPECT_FALSE(bubble.Timer1->isActive());

@@ -35,7 +35,7 @@ class GlimletsTest : public ::testing::Test {
     for (auto& entry : gRecentGlimletPictures) entry.picture.reset(), entry.path.clear();
     ChosenGlimletPicture = nullptr;
     gGlimletLoading = gGlimletQuiet = 1;
-    gGlimletHooks = {};
+    gGlimletHooks = StandaloneGlimletHooks();
     gGlimletHooks.playerPuppetFile = [this] { return puppet; };
     gGlimletHooks.playSound = [this](int wave) { sounds.push_back(wave); };
     gGlimletHooks.showMessage = [this](const std::string& text) { messages.push_back(text); };
@@ -47,7 +47,7 @@ class GlimletsTest : public ::testing::Test {
     glimlets.reset();
     for (auto& entry : gRecentGlimletPictures) entry.picture.reset(), entry.path.clear();
     ChosenGlimletPicture = nullptr;
-    gGlimletHooks = {};
+    gGlimletHooks = StandaloneGlimletHooks();
     fs::remove_all(folder);
   }
   std::string Jpeg(const std::string& name, int w, int h) {

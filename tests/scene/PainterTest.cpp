@@ -355,16 +355,16 @@ TEST_F(Painter, StatusBoxLiesUnderTheBidPanel) {
 TEST_F(Painter, PuppetHooksDrawThroughTheSceneWithinTheirClip) {
   TfrmPlayers players;
   ConnectPuppetsToScene(location.get(), &players);
-  const int outer = gPuppetHooks.pushClip({0, 0, 60, 120});
-  const int inner = gPuppetHooks.pushClip({10, 100, 200, 120});
+  const int outer = gPuppetSceneHooks.pushClip({0, 0, 60, 120});
+  const int inner = gPuppetSceneHooks.pushClip({10, 100, 200, 120});
   EXPECT_EQ(*location->CurrentClip(), (TRect{10, 100, 60, 120}));
   gGamePhase = 30;
   for (int slot = 0; slot < 13; ++slot) gHands[1][slot] = Card(slot, 1);
   location->SetAllHandSlotsVisible(true);
-  gPuppetHooks.drawTableOverlays();  // the hand lies over the puppets
-  gPuppetHooks.popClip(inner);
+  gPuppetSceneHooks.drawTableOverlays();  // the hand lies over the puppets
+  gPuppetSceneHooks.popClip(inner);
   EXPECT_EQ(*location->CurrentClip(), (TRect{0, 0, 60, 120}));
-  gPuppetHooks.popClip(outer);
+  gPuppetSceneHooks.popClip(outer);
   EXPECT_FALSE(location->CurrentClip().has_value());
   EXPECT_TRUE(presented.empty());
   // Slot 0 (x 5-14) is cut at x 10; slot 4 (x 49-58) is drawn; slot 5 (x 60-69) is not.
@@ -389,7 +389,7 @@ TEST_F(Painter, ElementsThatComeAndGoLeaveThePuppetWhole) {
   opaque.indexes.assign(std::size_t(w) * h, 0);
   opaque.palette = GreyRampPalette();
   opaque.hasPalette = true;
-  gSceneHooks.drawPuppet = [&](TSeat seat) {
+  gPuppetSceneHooks.drawPuppet = [&](TSeat seat) {
     if (seat == 2) location->DrawMasked(puppet, opaque, true, {0, 0, w, h}, {0, 0, w, h});
   };
   gGamePhase = 30;

@@ -133,8 +133,8 @@ class LayerTest : public PuppetTest {
               {&r.PoseImages[1], "pose2"}, {&r.ExpressionSheet, "expression"},
               {&r.MouthSheet, "mouth"},    {&r.LookEyesImage, "look"},
               {&r.BlinkEyesImage, "blink"}};
-    gPuppetHooks.drawMasked = [this](const TPicture& p, const TMask&, bool, const TRect&,
-                                     const TRect&) {
+    gPuppetSceneHooks.drawMasked = [this](const TPicture& p, const TMask&, bool, const TRect&,
+                                          const TRect&) {
       if (auto it = names_.find(&p); it != names_.end()) drawn.push_back(it->second);
     };
   }
@@ -333,7 +333,7 @@ TEST_F(PuppetTest, TheUsersOwnPuppetSpeaksThroughItsPlugInOrBase) {
   EXPECT_EQ(frmPlayers->GetPuppetId(0, 1), 0);
   MakeCEFolder("CE Me", {{5002, 5}, {5003, 6}, {6000, 7}});
   own = "Plug Ins\\CE Me";
-  gPuppetHooks.personaGender = [] { return 2; };
+  gPersonaGender = 2;
   EXPECT_EQ(frmPlayers->PlayPuppetSound(0, 20), 0);  // the male base's voice
   EXPECT_EQ(frmPlayers->GetPuppetId(0, 1), 18);
   own = "plaGone.dll";

@@ -48,7 +48,7 @@ TEST_F(PuppetTest, FinderLooksUpStemNameAndFile) {
 TEST_F(PuppetTest, SameFileReloadsNothingAndBatchesRedrawOnce) {
   int redraws = 0, loads = 0;
   gPlugInHooks.redrawTable = [&] { ++redraws; };
-  gPlugInHooks.loadBackground = [&] { ++loads; };
+  gLocationSwitchHooks.loadBackground = [&] { ++loads; };
   EXPECT_TRUE(frmPlugIns->ChangePuppetPlugIn(2, "Fixture"));
   EXPECT_EQ(redraws, 1);
   EXPECT_TRUE(frmPlugIns->ChangePuppetPlugIn(2, "plaFixture.dll"));

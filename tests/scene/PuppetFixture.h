@@ -12,9 +12,11 @@
 #include "engine/Tables.h"
 #include "engine/Utilities.h"
 #include "netgame/NetPlayers.h"
+#include "scene/Glimlets.h"
 #include "scene/Players.h"
 #include "scene/PluginCatalog.h"
 #include "scene/Plugins.h"
+#include "scene/PuppetConnections.h"
 
 namespace fs = std::filesystem;
 
@@ -39,9 +41,12 @@ class PuppetTest : public ::testing::Test {
                             {"plaPlain.dll", "plaShadow4ce.dll"}})
       fs::copy_file(fixtures / from, program_ / to);
     messages.clear();
-    gPuppetHooks = {};
+    gPuppetHooks = StandalonePuppetHooks();
     gPuppetHooks.showMessage = [this](const std::string& m) { messages.push_back(m); };
-    gPlugInHooks = {};
+    gPlugInHooks = StandalonePlugInHooks();
+    gPuppetSceneHooks = StandalonePuppetSceneHooks();
+    gLocationSwitchHooks = StandaloneLocationSwitchHooks();
+    gPersonaGender = 1;
     gPlugInUpdateDepth = 0;
     gGameMode = MakeGameMode("solo");
     gGamePhase = 20;

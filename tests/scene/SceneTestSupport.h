@@ -14,6 +14,7 @@
 #include "engine/Tables.h"
 #include "scene/Location.h"
 #include "scene/Players.h"
+#include "scene/PuppetConnections.h"
 #include "scene/SceneHooks.h"
 #include "tools/locgen/Fixture.h"
 
@@ -38,7 +39,7 @@ class SceneTest : public ::testing::Test {
   void SetUp() override {
     EnsureApplication();
     ResetGameTables();
-    gSceneHooks = {};
+    gSceneHooks = StandaloneSceneHooks();
     gSceneHooks.showMessage = [this](const std::string& text) { messages.push_back(text); };
     gSceneHooks.trace = [this](const std::string& text) { traces.push_back(text); };
     gSceneHooks.setClientWidth = [this](int width) { clientWidths.push_back(width); };
@@ -49,8 +50,9 @@ class SceneTest : public ::testing::Test {
   }
   void TearDown() override {
     location.reset();
-    gSceneHooks = {};
-    gPuppetHooks = {};  // may hold the form that just went
+    gSceneHooks = StandaloneSceneHooks();
+    gPuppetSceneHooks = StandalonePuppetSceneHooks();  // may hold the form that just went
+    gPuppetHooks = StandalonePuppetHooks();
   }
   // Loads a fixture location and forgets what the load itself presented.
   void Load(const std::string& file) {

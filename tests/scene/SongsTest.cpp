@@ -77,7 +77,7 @@ class SongsTest : public ::testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder);
     SetGammaDevice(std::make_unique<FakeGamma>(true));
-    gMovieHooks = {};
+    gMovieHooks = StandaloneMovieHooks();
     gMovieHooks.makePlayer = [this] {
       ++movie.made;
       return std::make_unique<FakePlayer>(movie);
@@ -87,7 +87,7 @@ class SongsTest : public ::testing::Test {
     gMovieHooks.trace = [this](const std::string& step) { steps.push_back(step); };
   }
   void TearDown() override {
-    gMovieHooks = {};
+    gMovieHooks = StandaloneMovieHooks();
     SetGammaDevice(nullptr);
     fs::remove_all(folder);
   }

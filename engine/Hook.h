@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+// A service a lower layer asks of a higher one: the scene playing a program sound, a puppet
+// showing a message box. A hook is never empty and has no default, so a table of hooks (a
+// struct of them) is built whole with every member named, and one left out does not compile:
+//
+//   gSceneHooks = TSceneHooks{.showMessage = ..., .trace = ..., ...};
+//
+// Each table's library gives, beside it, the stand-alone table its own tests start from, every
+// entry made with Standalone(...). The program's start-up wiring replaces each table whole;
+// StandaloneHooksInPlace() names any stand-alone entry still in place, which a test of the
+// program's own start-up checks is none.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <source_location>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+class THookBase {
+ public:
+  // "file:line" of every stand-alone hook still in place, in no particular order.
+  static std::vector<std::string> StandaloneHooksInPlace();
+
+ protected:
+  THookBase() = default;
+  explicit THookBase(const std::source_location& standaloneAt);
+  THookBase(const THookBase& other);
+  THookBase& operator=(const THookBase& other);
+  ~THookBase();
+
+ private:
+  void Track(const char* file, unsigned line);
+  const char* file_ = nullptr;  // set while this is a stand-alone hook
+  unsigned line_ = 0;
+};
+
+// A library's own behaviour for a hook, for the stand-alone table.
+template <class F>
+struct TStandalone {
+  F function;
+  std::source_location where;
+};
+template <class F>
+TStandalone<F> Standalone(F function,
+                          std::source_location where = std::source_location::current()) {
+  return {std::move(function), where};
+}
+
+template <class Signature>
+class THook;
+
+template <class R, class... Args>
+class THook<R(Args...)> : public THookBase {
+ public:
+  template <class F>
+  requires std::is_invocable_r_v<R, F&, Args...> &&
+      (!std::is_base_of_v<THookBase, F>)THook(F function)
+      : function_(Checked(std::move(function))) {}
+  template <class F>
+  THook(TStandalone<F> standalone)
+      : THookBase(standalone.where), function_(Checked(std::move(standalone.function))) {}
+  THook(std::nullptr_t) = delete;
+
+  R operator()(Args... args) const { return function_(std::forward<Args>(args)...); }
+
+ private:
+  // An empty function or null pointer is refused where it is bound, not where it is called.
+  template <class F>
+  static F Checked(F function) {
+    if constexpr (std::is_pointer_v<F> || std::is_member_pointer_v<F> ||
+                  std::is_same_v<F, std::function<R(Args...)>>) {
+      if (!function) throw std::invalid_argument("an empty hook");
+    }
+    return function;
+  }
+
+  std::function<R(Args...)> function_;
+};
