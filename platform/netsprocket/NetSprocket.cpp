@@ -77,6 +77,11 @@ std::uint32_t NowMs() {
   return std::uint32_t(std::chrono::duration_cast<milliseconds>(Clock::now() - start).count());
 }
 
+bool IsSystemWhat(std::int32_t what) { return what & kNSpSystemMessagePrefix; }
+
+// The network game's computer players; a message to one of them goes nowhere.
+bool IsComputerPlayer(NSpPlayerID id) { return id >= -4 && id <= -2; }
+
 std::string FromPascal(const unsigned char* s) {
   if (!s) return {};
   std::size_t n = std::min<std::size_t>(s[0], kMaxNameLength);
@@ -446,10 +451,10 @@ class Game final : public std::enable_shared_from_this<Game> {
       case Conn::State::kAwaitJoin: {
         if (kind != FrameKind::kJoin || !DecodeJoin(f.payload, f.size, &c->join)) return false;
         if (c->join.magic != kJoinMagic) return false;
+        // Even at a full table the request waits for the host's own join check, which may
+        // want to tell its user; Approve keeps the player limit.
         if (c->join.version != kProtocolVersion) {
           Deny(c, "The host runs another version of the network protocol.");
-        } else if (players.size() >= maxPlayers) {
-          Deny(c, "Game is Full");
         } else {
           c->state = Conn::State::kParked;
           c->parkedAt = Clock::now();
@@ -464,6 +469,7 @@ class Game final : public std::enable_shared_from_this<Game> {
         if (kind == FrameKind::kUser) {
           UserFrame u;
           if (!DecodeUser(f.payload, f.size, &u)) return false;
+          if (IsSystemWhat(u.what)) return true;  // a forgery: system messages are ours alone
           u.from = c->id;
           Relay(u);
           return true;
@@ -547,7 +553,7 @@ class Game final : public std::enable_shared_from_this<Game> {
       case FrameKind::kUser: {
         UserFrame u;
         if (!DecodeUser(f.payload, f.size, &u)) return false;
-        QueueUser(u);
+        if (!IsSystemWhat(u.what)) QueueUser(u);
         return true;
       }
       case FrameKind::kPlayerJoined: {
@@ -929,7 +935,7 @@ OSStatus NSpMessage_Send(NSpGameReference ref, NSpMessageHeader* message, NSpFla
   auto game = Find(ref);
   if (!game) return kNSpInvalidGameRefErr;
   if (!message || message->messageLen < sizeof(NSpMessageHeader) ||
-      message->messageLen > kNSpMaxMessageLength)
+      message->messageLen > kNSpMaxMessageLength || IsSystemWhat(message->what))
     return kNSpInvalidParameterErr;
   long n = ++gSendCount;
   if (gSettings.failSend > 0 && n == gSettings.failSend) return kNSpSendFailedErr;
@@ -939,7 +945,8 @@ OSStatus NSpMessage_Send(NSpGameReference ref, NSpMessageHeader* message, NSpFla
     return kNSpSendFailedErr;
   NSpPlayerID to = message->to;
   if (to > 0 && to > game->highestId) return kNSpNoSuchPlayerErr;
-  if (to < kNSpHostOnly && !game->FindGroup(to)) return kNSpInvalidGroupIDErr;
+  bool nowhere = to < kNSpHostOnly && !game->FindGroup(to);
+  if (nowhere && !IsComputerPlayer(to)) return kNSpInvalidGroupIDErr;
   UserFrame u;
   u.what = message->what;
   u.from = game->myId;
@@ -948,10 +955,12 @@ OSStatus NSpMessage_Send(NSpGameReference ref, NSpMessageHeader* message, NSpFla
   u.when = NowMs();
   u.body = reinterpret_cast<const std::uint8_t*>(message) + sizeof(NSpMessageHeader);
   u.bodySize = message->messageLen - sizeof(NSpMessageHeader);
-  if (game->host)
-    game->Relay(u);
-  else
-    game->Send(game->server, EncodeUser(u));
+  if (!nowhere) {
+    if (game->host)
+      game->Relay(u);
+    else
+      game->Send(game->server, EncodeUser(u));
+  }
   if (flags & kNSpSendFlag_SelfSend) game->QueueUser(u);
   return 0;
 }
@@ -961,15 +970,15 @@ NSpMessageHeader* NSpMessage_Get(NSpGameReference ref) {
   if (!game) return nullptr;
   std::unique_lock lock(game->mu);
   if (game->host) {
-    // Parked joins are decided here, on the polling thread, one at a time.
-    for (;;) {
-      std::shared_ptr<Conn> c;
-      for (auto& k : game->conns)
-        if (k->state == Conn::State::kParked) {
-          c = k;
-          break;
-        }
-      if (!c) break;
+    // Parked joins are decided here, on the polling thread, one per call, so that the handler
+    // of the next one sees the table this decision made.
+    std::shared_ptr<Conn> c;
+    for (auto& k : game->conns)
+      if (k->state == Conn::State::kParked) {
+        c = k;
+        break;
+      }
+    if (c) {
       c->state = Conn::State::kDeciding;
       NSpJoinRequestMessage request{};
       request.header.version = kHeaderVersion;
@@ -980,7 +989,7 @@ NSpMessageHeader* NSpMessage_Get(NSpGameReference ref) {
       ToPascal(c->join.password, request.password, sizeof request.password);
       request.theType = c->join.type;
       request.customDataLen = std::uint32_t(c->join.custom.size());
-      std::memcpy(request.customData, c->join.custom.data(), c->join.custom.size());
+      std::copy(c->join.custom.begin(), c->join.custom.end(), request.customData);
       std::string password = game->password;
       NSpJoinRequestHandlerProcPtr handler = game->joinHandler;
       void* context = game->joinContext;
@@ -1002,11 +1011,12 @@ NSpMessageHeader* NSpMessage_Get(NSpGameReference ref) {
       }
       lock.lock();
       if (game->disposed) return nullptr;
-      if (c->state != Conn::State::kDeciding) continue;
-      if (approved)
-        game->Approve(c);
-      else
-        game->Deny(c, reason);
+      if (c->state == Conn::State::kDeciding) {
+        if (approved)
+          game->Approve(c);
+        else
+          game->Deny(c, reason);
+      }
     }
   }
   for (;;) {
@@ -1234,7 +1244,7 @@ OSStatus NSpMessage_SendAs(NSpGameReference ref, NSpMessageHeader* message, NSpF
   auto game = Find(ref);
   if (!game) return kNSpInvalidGameRefErr;
   if (!message || message->messageLen < sizeof(NSpMessageHeader) ||
-      message->messageLen > kNSpMaxMessageLength)
+      message->messageLen > kNSpMaxMessageLength || IsSystemWhat(message->what))
     return kNSpInvalidParameterErr;
   std::lock_guard lock(game->mu);
   if (!game->host) return kNSpFeatureNotImplementedErr;
@@ -1301,6 +1311,14 @@ std::size_t NSpTest_QueueLength(NSpGameReference ref) {
   if (!game) return 0;
   std::lock_guard lock(game->mu);
   return game->queue.size();
+}
+
+std::size_t NSpTest_WaitingJoins(NSpGameReference ref) {
+  auto game = Find(ref);
+  if (!game) return 0;
+  std::lock_guard lock(game->mu);
+  return std::size_t(std::count_if(game->conns.begin(), game->conns.end(),
+                                   [](const auto& c) { return c->state == Conn::State::kParked; }));
 }
 
 namespace {

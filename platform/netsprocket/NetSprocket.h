@@ -80,7 +80,9 @@ enum : OSStatus {
   kNSpInitializationFailedErr = -30360,
 };
 
-// Addressees of NSpMessageHeader::to besides a player or group id.
+// Addressees of NSpMessageHeader::to besides a player or group id. The network game's
+// computer players carry the ids -2, -3 and -4: a message to one of them (an id of that range
+// that names no group) goes nowhere and is no error.
 enum : NSpPlayerID {
   kNSpAllPlayers = 0,  // every player but the sender
   kNSpHostOnly = -1,
@@ -106,6 +108,8 @@ enum : NSpTopology {
 };
 
 // System messages: `what` values with the top bit set; fields in the machine's byte order.
+// They come only from the library: a send with such a `what` is refused, and a peer's message
+// carrying one is dropped on arrival.
 enum : std::int32_t {
   kNSpSystemMessagePrefix = std::int32_t(0x80000000u),
   kNSpError = std::int32_t(0xFFFFFFFFu),
@@ -222,6 +226,8 @@ struct NSpGroupEnumeration {
 using NSpGroupEnumerationPtr = NSpGroupEnumeration*;
 
 // Decides a join request on the host; a refusal's reason (length-prefixed) reaches the joiner.
+// It is asked about every request, also at a full table; one that it approves while the table
+// already holds the game's maximum of players is still refused, with "Game is Full".
 using NSpJoinRequestHandlerProcPtr = bool (*)(NSpGameReference game, NSpJoinRequestMessage* message,
                                               void* context, unsigned char* outReason /* Str255 */);
 // Sees every arriving message before NSpMessage_Get hands it out; false consumes it.
@@ -263,10 +269,12 @@ void NSpReleaseAddressReference(NSpAddressReference address);
 void NSpSetConnectTimeout(std::uint32_t seconds);
 
 void NSpClearMessageHeader(NSpMessageHeader* message);
-// Copies the message (28 to 256 KiB bytes, header included) and returns at once.
+// Copies the message (28 to 256 KiB bytes, header included) and returns at once. A system
+// `what` gives kNSpInvalidParameterErr.
 OSStatus NSpMessage_Send(NSpGameReference game, NSpMessageHeader* message, NSpFlags flags);
 // One queued message, or null. The caller owns the block until NSpMessage_Release, which also
-// works after the game is gone.
+// works after the game is gone. On the host each call first decides at most one waiting join
+// request, so the join-request handler always sees the table as the previous decision left it.
 NSpMessageHeader* NSpMessage_Get(NSpGameReference game);
 void NSpMessage_Release(NSpGameReference game, NSpMessageHeader* message);
 

@@ -23,6 +23,8 @@ void NSpTest_Kill(NSpGameReference game);
 void NSpTest_SetFloodLimit(std::uint32_t framesPerSecond);
 // Messages waiting in the game's inbound queue.
 std::size_t NSpTest_QueueLength(NSpGameReference game);
+// Join requests on a host waiting for its next NSpMessage_Get to decide them.
+std::size_t NSpTest_WaitingJoins(NSpGameReference game);
 
 // For the fuzz target: feeds bytes, as a peer's stream, to a fresh host game (which approves
 // or refuses each join by the next byte of the stream) and to a fresh joiner game, with no

@@ -165,6 +165,15 @@ TEST_P(NetTest, SendChecksAddresseeAndLength) {
   EXPECT_EQ(NSpMessage_Send(a.ref, &m.h, kNSpSendFlag_Registered), kNSpInvalidParameterErr);
   EXPECT_EQ(SendSeq(a, 9, kChat, 0), kNSpNoSuchPlayerErr);
   EXPECT_EQ(SendSeq(a, -7, kChat, 0), kNSpInvalidGroupIDErr);
+  EXPECT_EQ(SendSeq(a, -5, kChat, 0), kNSpInvalidGroupIDErr);
+  // The network game's computer players: no error, and nobody receives it.
+  ClearLogs();
+  for (NSpPlayerID computer : {-2, -3, -4})
+    for (Peer* p : {&host, &a}) {
+      EXPECT_EQ(SendSeq(*p, computer, kChat, 0), 0) << computer;
+    }
+  ASSERT_TRUE(Barrier());
+  for (Peer* p : All()) EXPECT_EQ(p->Count(kChat), 0) << p->Id();
   // A player who has left is no error: the message is dropped.
   c.Dispose();
   ASSERT_TRUE(PumpUntil(All(), [&] { return a.Count(kNSpPlayerLeft) == 1; }));
@@ -285,15 +294,160 @@ TEST_P(NetTest, WithoutAHandlerThePasswordDecides) {
   EXPECT_EQ(info.currentPlayers, 2u);
 }
 
-TEST_P(NetTest, AFifthJoinerIsRefusedAsTheGameIsFull) {
+// At a full table the host's own check still runs (it tells its user who tried to join); the
+// library's limit has the last word.
+TEST_P(NetTest, AFifthJoinerIsAskedAboutAndRefusedAsTheGameIsFull) {
+  static int asked;
+  struct Case {
+    const char* name;
+    NSpJoinRequestHandlerProcPtr handler;
+    int asked;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no handler", nullptr, 0, "Game is Full"},
+      {"handler refuses",
+       [](NSpGameReference, NSpJoinRequestMessage*, void*, unsigned char* reason) {
+         ++asked;
+         std::memcpy(reason,
+                     "\5"
+                     "Full!",
+                     6);
+         return false;
+       },
+       1, "Full!"},
+      {"handler approves",
+       [](NSpGameReference, NSpJoinRequestMessage*, void*, unsigned char*) {
+         ++asked;
+         return true;
+       },
+       1, "Game is Full"},
+  };
   FullTable();
-  Peer fifth;
-  ASSERT_EQ(Join(GetParam(), port, &fifth, "Dee"), 0);
-  ASSERT_TRUE(PumpUntil({&host, &fifth}, [&] { return fifth.Count(kNSpJoinDenied) == 1; }));
-  EXPECT_EQ(FromPascal(fifth.Find(kNSpJoinDenied)->As<NSpJoinDeniedMessage>().reason),
-            "Game is Full");
-  EXPECT_EQ(host.Count(kNSpPlayerJoined), 4);
-  fifth.Dispose();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    asked = 0;
+    NSpInstallJoinRequestHandler(k.handler, nullptr);
+    Peer fifth;
+    ASSERT_EQ(Join(GetParam(), port, &fifth, "Dee"), 0);
+    ASSERT_TRUE(PumpUntil({&host, &fifth}, [&] { return fifth.Count(kNSpJoinDenied) == 1; }));
+    EXPECT_EQ(FromPascal(fifth.Find(kNSpJoinDenied)->As<NSpJoinDeniedMessage>().reason), k.reason);
+    EXPECT_EQ(asked, k.asked);
+    EXPECT_EQ(host.Count(kNSpPlayerJoined), 4);
+    fifth.Dispose();
+  }
+}
+
+TEST_P(NetTest, EachPollDecidesOneJoin) {
+  port = Host(GetParam(), &host);
+  ASSERT_NE(port, 0);
+  static std::vector<std::uint32_t> seated;
+  seated.clear();
+  NSpInstallJoinRequestHandler(
+      [](NSpGameReference game, NSpJoinRequestMessage*, void*, unsigned char*) {
+        NSpGameInfo info;
+        NSpGame_GetInfo(game, &info);
+        seated.push_back(info.currentPlayers);
+        return true;
+      },
+      nullptr);
+  ASSERT_EQ(Join(GetParam(), port, &a, "Ann"), 0);
+  ASSERT_EQ(Join(GetParam(), port, &b, "Bob"), 0);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  while (NSpTest_WaitingJoins(host.ref) < 2 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(NSpTest_WaitingJoins(host.ref), 2u);
+  if (NSpMessageHeader* m = NSpMessage_Get(host.ref)) NSpMessage_Release(host.ref, m);
+  EXPECT_EQ(seated, (std::vector<std::uint32_t>{1}));
+  EXPECT_EQ(NSpTest_WaitingJoins(host.ref), 1u);
+  ASSERT_TRUE(PumpUntil({&host, &a, &b}, [&] {
+    return a.Count(kNSpJoinApproved) == 1 && b.Count(kNSpJoinApproved) == 1;
+  }));
+  EXPECT_EQ(seated, (std::vector<std::uint32_t>{1, 2}));
+}
+
+constexpr std::int32_t kSystemWhats[] = {
+    kNSpJoinApproved,   kNSpJoinDenied, kNSpPlayerJoined,       kNSpPlayerLeft,
+    kNSpGameTerminated, kNSpError,      kNSpPlayerAddedToGroup, kNSpSystemMessagePrefix};
+
+// System messages come from the library alone: a joiner's forged "player left" must not reach
+// the host, nor a forged "game terminated" another joiner.
+TEST_P(NetTest, ForgedSystemMessagesAreRefusedAndDropped) {
+  FullTable();
+  c.Dispose();  // make room for a peer that writes frames itself
+  ASSERT_TRUE(PumpUntil({&host}, [&] { return host.Count(kNSpPlayerLeft) == 1; }));
+  for (std::int32_t what : kSystemWhats) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(SendSeq(a, kNSpAllPlayers, what, 0), kNSpInvalidParameterErr);
+    EXPECT_EQ(SendSeq(host, 2, what, 0), kNSpInvalidParameterErr);
+    Body m;
+    NSpClearMessageHeader(&m.h);
+    m.h.what = what;
+    m.h.messageLen = sizeof m;
+    EXPECT_EQ(NSpMessage_SendAs(host.ref, &m.h, 0, kNSpHostID), kNSpInvalidParameterErr);
+  }
+
+  auto raw = RawPeer::Connect(GetParam(), port);
+  ASSERT_TRUE(raw);
+  nsp::JoinFrame j;
+  j.name = "Raw";
+  raw->Write(nsp::EncodeJoin(j));
+  ASSERT_TRUE(PumpUntil({&host, &a, &b}, [&] {
+    return raw->Got(FrameKind::kApproved) && b.Count(kNSpPlayerJoined) == 3;
+  }));
+  for (Peer* p : {&host, &a, &b}) p->log.clear();
+  NSpPlayerLeftMessage left{};
+  left.playerID = 3;
+  left.playerCount = 3;
+  for (std::int32_t what : kSystemWhats)
+    for (NSpPlayerID to : {NSpPlayerID(kNSpAllPlayers), NSpPlayerID(kNSpHostOnly), 3}) {
+      nsp::UserFrame u;
+      u.what = what;
+      u.to = to;
+      u.body = reinterpret_cast<const std::uint8_t*>(&left) + sizeof left.header;
+      u.bodySize = sizeof left - sizeof left.header;
+      raw->Write(nsp::EncodeUser(u));
+    }
+  std::uint32_t seq = 7;
+  nsp::UserFrame after;
+  after.what = kChat;
+  after.body = reinterpret_cast<const std::uint8_t*>(&seq);
+  after.bodySize = 4;
+  raw->Write(nsp::EncodeUser(after));
+  ASSERT_TRUE(PumpUntil({&host, &a, &b}, [&] {
+    return host.Count(kChat) == 1 && a.Count(kChat) == 1 && b.Count(kChat) == 1;
+  }));
+  for (Peer* p : {&host, &a, &b}) {
+    ASSERT_EQ(p->log.size(), 1u) << p->Id() << " got what " << p->log.front().what;
+  }
+  EXPECT_FALSE(raw->Closed());
+  NSpPlayerInfoPtr info = nullptr;
+  EXPECT_EQ(NSpPlayer_GetInfo(host.ref, 3, &info), 0);
+  NSpPlayer_ReleaseInfo(host.ref, info);
+}
+
+TEST_P(NetTest, AJoinerDropsSystemMessagesItsHostForges) {
+  InitOnce();
+  auto raw = RawHost::Listen(GetParam());
+  ASSERT_TRUE(raw);
+  ASSERT_EQ(Join(GetParam(), raw->Port(), &a, "Joiner"), 0);
+  ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Count(kNSpJoinApproved) == 1; }));
+  for (std::int32_t what : kSystemWhats) {
+    nsp::UserFrame u;
+    u.what = what;
+    u.from = 1;
+    u.to = 2;
+    raw->Write(nsp::EncodeUser(u));
+  }
+  nsp::UserFrame marker;
+  marker.what = kMarker;
+  marker.from = 1;
+  marker.to = 2;
+  raw->Write(nsp::EncodeUser(marker));
+  ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Count(kMarker) == 1; }));
+  ASSERT_EQ(a.log.size(), 2u);
+  EXPECT_EQ(a.log[0].what, kNSpJoinApproved);
+  EXPECT_EQ(SendSeq(a, kNSpHostOnly, kChat, 0), 0);
 }
 
 TEST_P(NetTest, UnreachableHostFailsTheJoinAtOnce) {

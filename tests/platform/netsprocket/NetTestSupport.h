@@ -182,4 +182,57 @@ class RawPeer : public nsp::PipeEvents {
   std::atomic<bool> closed_{false};
 };
 
+// A host that speaks frames directly: it approves the first joiner as player 2 and then sends
+// whatever the test writes, to make the joiner face what our own host never sends.
+class RawHost : public nsp::PipeEvents {
+ public:
+  static std::shared_ptr<RawHost> Listen(Transport t) {
+    auto raw = std::make_shared<RawHost>();
+    std::weak_ptr<RawHost> weak = raw;
+    nsp::AcceptFn accept = [weak](std::shared_ptr<nsp::Pipe> pipe) {
+      auto self = weak.lock();
+      if (!self) return pipe->Abort();
+      {
+        std::lock_guard lock(self->mu_);
+        self->pipe_ = pipe;
+      }
+      pipe->Start(self);
+    };
+    std::int32_t err = 0;
+    raw->listener_ = t == Transport::kTcp
+                         ? nsp::ListenTcp(0x7F000001, 0, accept, &err)
+                         : nsp::ListenInProcess(UniqueInProcessPort(), accept, &err);
+    return raw->listener_ ? raw : nullptr;
+  }
+  InetPort Port() const { return listener_->Port(); }
+  void OnBytes(const std::uint8_t* d, std::size_t n) override {
+    std::lock_guard lock(mu_);
+    parser_.Feed(d, n);
+    nsp::FrameParser::Frame f;
+    while (parser_.Next(&f))
+      if (f.kind == std::uint8_t(nsp::FrameKind::kJoin) && pipe_) {
+        nsp::ApprovedFrame a;
+        a.yourId = 2;
+        a.gameName = "Raw";
+        a.maxPlayers = 4;
+        a.players = {{1, 0, "Raw host"}, {2, 0, "Joiner"}};
+        pipe_->Write(nsp::EncodeApproved(a));
+      }
+  }
+  void OnClosed() override {}
+  void Write(std::vector<std::uint8_t> b) {
+    std::lock_guard lock(mu_);
+    if (pipe_) pipe_->Write(std::move(b));
+  }
+  ~RawHost() override {
+    if (pipe_) pipe_->Abort();
+  }
+
+ private:
+  std::unique_ptr<nsp::Listener> listener_;
+  std::mutex mu_;
+  std::shared_ptr<nsp::Pipe> pipe_;
+  nsp::FrameParser parser_;
+};
+
 }  // namespace nsptest
