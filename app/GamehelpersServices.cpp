@@ -36,6 +36,7 @@
 #include "platform/waits/Waits.h"
 #include "scene/Location.h"
 #include "scene/Players.h"
+#include "scene/Songs.h"
 
 std::uint8_t TfrmGameHelpers::SwitchingProgram = 0;
 
@@ -423,7 +424,10 @@ class TWindowSettingsHost : public TSettingsHost {
   }
   bool ScorePadShown() override { return frmStatistics && frmStatistics->isVisible(); }
   void ScorePadPlace(int& top, int& left, int& height) override {
-    if (!frmStatistics) return TSettingsHost::ScorePadPlace(top, left, height);
+    if (!frmStatistics) {
+      top = 50, left = 50, height = 300;
+      return;
+    }
     const QRect frame = frmStatistics->geometry();
     top = frame.top();
     left = frame.left();
@@ -445,18 +449,25 @@ class TWindowSettingsHost : public TSettingsHost {
   int UserGameSpeed() override {
     return gAutoFinish && frmmain && frmmain->Flow ? frmmain->Flow->SavedGameSpeed : gGameSpeed;
   }
+  void SetMusicVolumeStep(int step) override {
+    if (frmSongs) frmSongs->SetMusicVolumeStep(step);
+  }
   int CheckedMusicVolume() override { return gMusicVolume; }
+  bool IsPlaylistPlaying() override { return frmSongs && frmSongs->IsPlaylistPlaying(); }
+  void LoadDefaultSongs() override {
+    if (frmSongs) frmSongs->LoadDefaultSongs();
+  }
   // What was actually loaded, so a missing plug-in's stand-in is what the next start finds.
   std::string SeatPlugInFile(int seat) override {
     if (frmPlayers) {
       const std::string& name = frmPlayers->GetPuppetPlugInName(seat);
       if (!name.empty()) return name;
     }
-    return TSettingsHost::SeatPlugInFile(seat);
+    return DefaultSeatPlugInFile(seat);
   }
   std::string LocationFile() override {
     if (frmLocation && *frmLocation->GetPlugInFileName()) return frmLocation->GetPlugInFileName();
-    return TSettingsHost::LocationFile();
+    return kDefaultLocationFile;
   }
   int LocationView() override { return frmLocation ? frmLocation->ViewId : 151; }
 };

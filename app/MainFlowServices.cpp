@@ -33,9 +33,9 @@ void TMainFlowServices::SetExpression(TSeat seat, int expression) {
   if (frmPlayers) frmPlayers->SetExpression(seat, expression);
 }
 std::string TMainFlowServices::SeatName(TSeat seat) {
-  if (seat == 1 || !frmPlayers) return TFlowServices::SeatName(seat);
-  const char* name = frmPlayers->GetSeatName(seat, 0);
-  return name && *name ? name : TFlowServices::SeatName(seat);
+  static const char* const kNames[5] = {"", "You", "Left", "Partner", "Right"};
+  const char* name = seat != 1 && frmPlayers ? frmPlayers->GetSeatName(seat, 0) : nullptr;
+  return name && *name ? name : seat <= 4 ? kNames[seat] : "";
 }
 
 // The painter: every call goes to the one location form.
@@ -134,19 +134,19 @@ TRect TMainFlowServices::BlindNilPromptRect(int state) {
   return frmLocation->BlindNilPromptRect(state);
 }
 bool TMainFlowServices::IsBidPanelShown() {
-  LOCATION_OR(TFlowServices::IsBidPanelShown());
+  LOCATION_OR(false);
   return frmLocation->IsBidPanelShown();
 }
 void TMainFlowServices::SetBidPanelShown(bool shown) {
-  LOCATION_OR(TFlowServices::SetBidPanelShown(shown));
+  LOCATION_OR();
   frmLocation->SetBidPanelShown(shown);
 }
 void TMainFlowServices::RedrawBidPanel() {
-  LOCATION_OR(TFlowServices::RedrawBidPanel());
+  LOCATION_OR();
   frmLocation->RedrawBidPanel();
 }
 void TMainFlowServices::HideBidPanel() {
-  LOCATION_OR(TFlowServices::HideBidPanel());
+  LOCATION_OR();
   frmLocation->HideBidPanel();
 }
 TRect TMainFlowServices::BidPanelRect() {
@@ -170,15 +170,15 @@ void TMainFlowServices::ErasePassCards(int count) {
   frmLocation->ErasePassCards(count);
 }
 int TMainFlowServices::GetPassButtonState() {
-  LOCATION_OR(TFlowServices::GetPassButtonState());
+  LOCATION_OR(0);
   return frmLocation->GetPassButtonState();
 }
 void TMainFlowServices::ShowPassButton(int state) {
-  LOCATION_OR(TFlowServices::ShowPassButton(state));
+  LOCATION_OR();
   frmLocation->ShowPassButton(state);
 }
 void TMainFlowServices::HidePassButton() {
-  LOCATION_OR(TFlowServices::HidePassButton());
+  LOCATION_OR();
   frmLocation->HidePassButton();
 }
 TRect TMainFlowServices::PassButtonRect() {

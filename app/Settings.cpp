@@ -287,13 +287,11 @@ std::vector<std::string> PlaylistNames(const TSettingsKey& key) {
 
 }  // namespace
 
-std::string TSettingsHost::SeatPlugInFile(int seat) {
+std::string DefaultSeatPlugInFile(int seat) {
   static const char* const kDefaults[] = {"", "", "plaKing_Talmo.dll", "plaZira.dll",
                                           "plaRodoVudir.dll"};
   return seat >= 2 && seat <= 4 ? kDefaults[seat] : "";
 }
-
-int TSettingsHost::UserGameSpeed() { return gGameSpeed; }
 
 void ResetSettingsGlobals() {
   gFirstRun = 1;

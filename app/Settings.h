@@ -59,37 +59,39 @@ extern std::vector<std::string> gPlaylist; // paths of the playlist's songs, in 
 // Sets every global above (and the saved rules and levels) to its default.
 void ResetSettingsGlobals();
 
-// What the load and save need from the windows and the music holder. The defaults do nothing,
-// so a host overrides only what exists.
+// What the load and save need from the windows and the music holder. The program implements
+// every member (Gamehelpers), so one added here and left out there does not compile.
 class TSettingsHost {
  public:
   virtual ~TSettingsHost() = default;
   // The full-screen question; true for Yes.
-  virtual bool AskFullScreen() { return false; }
+  virtual bool AskFullScreen() = 0;
   // The desktop size kept by the Preferences window.
-  virtual void DesktopSize(int& width, int& height) { width = 1024, height = 768; }
-  virtual void EnterFullScreen() {}
-  virtual void ShowScorePadAt(int /*top*/, int /*left*/, int /*height*/) {}
-  virtual bool ScorePadShown() { return false; }
-  virtual void ScorePadPlace(int& top, int& left, int& height) {
-    top = 50, left = 50, height = 300;
-  }
-  virtual void ScreenSize(int& width, int& height) { width = 1024, height = 768; }
-  virtual void MainWindowSize(int& width, int& height) { width = 626, height = 464; }
-  virtual void MainWindowPlace(int& top, int& left) { top = 100, left = 100; }
-  virtual void MoveMainWindow(int /*top*/, int /*left*/) {}
+  virtual void DesktopSize(int& width, int& height) = 0;
+  virtual void EnterFullScreen() = 0;
+  virtual void ShowScorePadAt(int top, int left, int height) = 0;
+  virtual bool ScorePadShown() = 0;
+  virtual void ScorePadPlace(int& top, int& left, int& height) = 0;
+  virtual void ScreenSize(int& width, int& height) = 0;
+  virtual void MainWindowSize(int& width, int& height) = 0;
+  virtual void MainWindowPlace(int& top, int& left) = 0;
+  virtual void MoveMainWindow(int top, int left) = 0;
   // The plug-ins actually loaded, written back at exit.
-  virtual std::string SeatPlugInFile(int seat);
-  virtual std::string LocationFile() { return "locTitanic.dll"; }
-  virtual int LocationView() { return 151; }
-  virtual void SetMusicVolumeStep(int /*step*/) {}
+  virtual std::string SeatPlugInFile(int seat) = 0;
+  virtual std::string LocationFile() = 0;
+  virtual int LocationView() = 0;
+  virtual void SetMusicVolumeStep(int step) = 0;
   // The first checked Music Volume item, -1 when none.
-  virtual int CheckedMusicVolume() { return 5; }
-  virtual bool IsPlaylistPlaying() { return false; }
+  virtual int CheckedMusicVolume() = 0;
+  virtual bool IsPlaylistPlaying() = 0;
   // The user's own speed: an auto-finish runs at a temporary one.
-  virtual int UserGameSpeed();
-  virtual void LoadDefaultSongs() {}
+  virtual int UserGameSpeed() = 0;
+  virtual void LoadDefaultSongs() = 0;
 };
+
+// The opponents' plug-ins when nothing else is known: seats 2-4.
+std::string DefaultSeatPlugInFile(int seat);
+inline constexpr const char* kDefaultLocationFile = "locTitanic.dll";
 
 // Read with a default: the value when the open key holds one of the right type, else the default.
 int ReadIntegerDefault(const TSettingsKey& key, const char* name, int fallback);

@@ -19,6 +19,7 @@
 #include "engine/Tables.h"
 #include "scene/Glimlets.h"
 #include "tests/app/DialogTestSupport.h"
+#include "tests/app/SettingsTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -89,7 +90,7 @@ TEST(DialogWiring, RulesFromTheDialogComeBackFromTheSettings) {
 
   const fs::path file = fs::temp_directory_path() / "ruvezo-dialog-rules-settings";
   fs::remove(file);
-  TSettingsHost host;
+  TSettingsHostDefaults host;
   {
     TSettingsStore store(file.string());
     ASSERT_TRUE(SaveSettingsTo(store, host));

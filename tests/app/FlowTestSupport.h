@@ -10,7 +10,100 @@
 
 #include "app/FlowServices.h"
 
-class TScriptedServices : public TFlowServices {
+// Every service doing nothing, so a stand-in overrides only what it watches.
+class TFlowServicesDefaults : public TFlowServices {
+ public:
+  TFlowMessage LastMessage() override { return {}; }
+  TFlowPoint TrackBidButton(int /*button*/, TFlowPoint pressed) override { return pressed; }
+  bool TrackPassButton() override { return true; }
+  void Beep() override {}
+  bool TimerElapsed(int /*slot*/, int /*ticks*/) override { return true; }
+  void ResetTimer(int /*slot*/) override {}
+  void ResetTimers() override {}
+  void WaitTicks(int /*ticks*/) override {}
+  int ThinkingDelay() override { return 4; }
+  void PlaySound(int /*wave*/) override {}
+  void PlaySoundOnChannel0(int /*wave*/) override {}
+  void ShowGameMessage(const std::string& /*text*/) override {}
+  std::int16_t TutorCardSlot() override { return tutorCardSlot_; }
+  void SetTutorCardSlot(std::int16_t slot) override { tutorCardSlot_ = slot; }
+  void ClearCardHighlight() override { tutorCardSlot_ = -1; }
+  void ClearHandCards() override {}
+  bool HandleTableClick() override { return false; }
+  bool AnimationDone() override { return true; }
+  bool IsAnimating() override { return false; }
+  void StopAnimation() override {}
+  void StartDeal(const THand& /*cards*/, bool /*withSound*/) override {}
+  void StartDealFaceDown() override {}
+  void StartNilAnimation(int /*count*/) override {}
+  void StartScoreAnimation(const std::int16_t* /*oldScores*/,
+                           const std::int16_t* /*newScores*/) override {}
+  void StartGameOver(bool /*won*/) override {}
+  void StartPuppetGesture(TSeat /*seat*/, int /*group*/, int /*mood*/) override {}
+  void PuppetSpeak(TSeat /*seat*/, int /*group*/, int /*mood*/) override {}
+  void ScheduleBlink(TSeat /*seat*/) override {}
+  int GetExpression(TSeat /*seat*/) override { return 0; }
+  void SetExpression(TSeat /*seat*/, int /*expression*/) override {}
+  std::string SeatName(TSeat seat) override {
+    static const char* const kNames[5] = {"", "You", "Left", "Partner", "Right"};
+    return seat <= 4 ? kNames[seat] : "";
+  }
+  void RedrawTable() override {}
+  void PlayLocationSound(int /*n*/) override {}
+  void ShowStatusText(const std::string& /*text*/) override {}
+  void HideStatusText() override {}
+  void ForgetStatusText() override {}
+  void ShowBidTally() override {}
+  void ShowOrnamentFrame(int /*frame*/) override {}
+  void SetScorePadPlace(int /*place*/) override {}
+  void HideScorePad() override {}
+  TRect HandSlotRect(int /*slot*/) override { return {}; }
+  void ShowHandCard(TCard /*card*/, int /*slot*/) override {}
+  void HideHandCard(int /*slot*/) override {}
+  void SetAllHandSlotsVisible(bool /*visible*/) override {}
+  void HighlightHandCard(int /*slot*/) override {}
+  void ShowCardAt(TCard /*card*/, int /*x*/, int /*y*/) override {}
+  void EraseCardAt(int /*x*/, int /*y*/) override {}
+  void ShowPlayedCard(TSeat /*seat*/, TCard /*card*/) override {}
+  void RedrawPlayedCardAreas() override {}
+  void RedrawAllTrickPiles() override {}
+  void EraseAllTrickPiles() override {}
+  void ShowBlindNilPrompt(int /*state*/) override {}
+  void HideBlindNilPrompt() override {}
+  TRect BlindNilPromptRect(int /*state*/) override { return {}; }
+  bool IsBidPanelShown() override { return bidPanelShown_; }
+  void SetBidPanelShown(bool shown) override { bidPanelShown_ = shown; }
+  void RedrawBidPanel() override { bidPanelShown_ = true; }
+  void HideBidPanel() override { bidPanelShown_ = false; }
+  TRect BidPanelRect() override { return {}; }
+  TRect BidButtonHitRect(int /*button*/) override { return {}; }
+  TRect PassCardSlotRect(int /*place*/) override { return {}; }
+  void ShowPassCards(const TPass& /*cards*/, int /*count*/, bool /*withSound*/) override {}
+  void ErasePassCards(int /*count*/) override {}
+  int GetPassButtonState() override { return passButtonState_; }
+  void ShowPassButton(int state) override { passButtonState_ = state; }
+  void HidePassButton() override { passButtonState_ = 0; }
+  TRect PassButtonRect() override { return {}; }
+  void SetTeamScore(int /*team*/, std::int16_t /*value*/) override {}
+  void SetTeamSandbags(int /*team*/, std::int16_t /*value*/) override {}
+  void SetPlayerBid(TSeat /*seat*/, TBid /*bid*/) override {}
+  void SetPlayerTricks(TSeat /*seat*/, std::int16_t /*tricks*/) override {}
+  void UpdateScorePad() override {}
+  void ClearScoreHistory() override {}
+  bool ScoreHistoryEmpty() override { return true; }
+  void AddScoreHistoryLine(int /*us*/, int /*them*/) override {}
+  void AddScoreHistoryRule() override {}
+  void AddScoreHistoryDoubleRule() override {}
+  void LayoutWithoutChat() override {}
+  void RefreshPlugInList(int /*which*/) override {}
+
+ private:
+  std::int16_t tutorCardSlot_ = -1;
+  bool bidPanelShown_ = false;
+  int passButtonState_ = 0;
+};
+
+class TScriptedServices : public TFlowServicesDefaults {
  public:
   // The clock the timers run on; each Tick advances it by one 50 ms timer period.
   std::uint64_t now = 1000;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The settings load and save against a temporary store and a stand-in for the windows.
 #include "app/Settings.h"
+#include "tests/app/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FakeHost : public TSettingsHost {
+class FakeHost : public TSettingsHostDefaults {
  public:
   bool AskFullScreen() override {
     ++asked;
