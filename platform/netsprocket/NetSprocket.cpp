@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,7 @@ struct Player {
 struct Group {
   NSpGroupID id;
   std::vector<NSpPlayerID> members;
+  NSpGroupAccess access = kNSpGroupHostOnly;  // on the host
 };
 
 class Game final : public std::enable_shared_from_this<Game> {
@@ -172,7 +174,8 @@ class Game final : public std::enable_shared_from_this<Game> {
   bool hostLost = false;  // the connection to the host is gone
   bool ended = false;     // "game terminated" or "join denied" already queued
   std::uint32_t nextOpSeq = 0;
-  std::map<std::uint32_t, OSStatus> opResults;
+  // Group operations waited for, by sequence number: a late answer has no entry to land in.
+  std::map<std::uint32_t, std::optional<OSStatus>> opResults;
 
   NSpGameReference Ref() { return reinterpret_cast<NSpGameReference>(this); }
 
@@ -388,6 +391,17 @@ class Game final : public std::enable_shared_from_this<Game> {
     QueuePlayerJoined(p);
   }
 
+  // A client may change only its own membership, and only as the group's access allows.
+  OSStatus ClientGroupOp(NSpPlayerID client, const GroupOpFrame& g) {
+    bool add = g.op == GroupOp::kAdd;
+    if (g.player != client) return add ? kNSpAddPlayerFailedErr : kNSpNoSuchPlayerErr;
+    Group* group = FindGroup(g.group);
+    if (!group) return kNSpInvalidGroupIDErr;
+    if (add ? group->access != kNSpGroupOpen : group->access == kNSpGroupHostOnly)
+      return add ? kNSpAddPlayerFailedErr : kNSpRemovePlayerFailedErr;
+    return ApplyGroupOp(g.op, g.group, g.player);
+  }
+
   OSStatus ApplyGroupOp(GroupOp op, NSpGroupID group, NSpPlayerID player) {
     Group* g = FindGroup(group);
     if (!g) return kNSpInvalidGroupIDErr;
@@ -477,9 +491,7 @@ class Game final : public std::enable_shared_from_this<Game> {
         if (kind == FrameKind::kGroupOp) {
           GroupOpFrame g;
           if (!DecodeGroupOp(f.payload, f.size, &g)) return false;
-          OSStatus r = g.player != c->id
-                           ? (g.op == GroupOp::kAdd ? kNSpAddPlayerFailedErr : kNSpNoSuchPlayerErr)
-                           : ApplyGroupOp(g.op, g.group, g.player);
+          OSStatus r = ClientGroupOp(c->id, g);
           Send(c, EncodeValues(FrameKind::kGroupOpResult, {g.seq, std::uint32_t(r)}));
           return true;
         }
@@ -594,7 +606,7 @@ class Game final : public std::enable_shared_from_this<Game> {
       }
       case FrameKind::kGroupOpResult:
         if (!DecodeValues(f.payload, f.size, v, 2)) return false;
-        opResults[v[0]] = OSStatus(v[1]);
+        if (auto it = opResults.find(v[0]); it != opResults.end()) it->second = OSStatus(v[1]);
         cv.notify_all();
         return true;
       default:
@@ -1159,14 +1171,12 @@ OSStatus GroupOperation(NSpGameReference ref, GroupOp op, NSpGroupID group, NSpP
   if (game->hostLost || !game->server || game->server->state != Conn::State::kMember)
     return kNSpSendFailedErr;
   std::uint32_t seq = ++game->nextOpSeq;
+  auto& result = game->opResults[seq];
   game->Send(game->server, EncodeGroupOp({op, seq, group, player}));
-  bool answered = game->cv.wait_for(lock, kGroupOpWait,
-                                    [&] { return game->opResults.count(seq) || game->hostLost; });
-  if (!answered) return kNSpTimeoutErr;
-  auto it = game->opResults.find(seq);
-  if (it == game->opResults.end()) return kNSpSendFailedErr;
-  OSStatus r = it->second;
-  game->opResults.erase(it);
+  bool answered =
+      game->cv.wait_for(lock, kGroupOpWait, [&] { return result.has_value() || game->hostLost; });
+  OSStatus r = !answered ? kNSpTimeoutErr : result ? *result : kNSpSendFailedErr;
+  game->opResults.erase(seq);
   return r;
 }
 
@@ -1201,6 +1211,18 @@ OSStatus NSpGroup_Dispose(NSpGameReference ref, NSpGroupID group) {
   if (!game->FindGroup(group)) return kNSpInvalidGroupIDErr;
   std::erase_if(game->groups, [&](const Group& g) { return g.id == group; });
   game->SendToMembers(EncodeValues(FrameKind::kGroupDeleted, {std::uint32_t(group)}));
+  return 0;
+}
+
+OSStatus NSpGroup_SetClientAccess(NSpGameReference ref, NSpGroupID group, NSpGroupAccess access) {
+  auto game = Find(ref);
+  if (!game) return kNSpInvalidGameRefErr;
+  if (access > kNSpGroupLeaveOnly) return kNSpInvalidParameterErr;
+  std::lock_guard lock(game->mu);
+  if (!game->host) return kNSpFeatureNotImplementedErr;
+  Group* g = game->FindGroup(group);
+  if (!g) return kNSpInvalidGroupIDErr;
+  g->access = access;
   return 0;
 }
 
@@ -1352,7 +1374,7 @@ void NSpFuzz_FeedStream(const std::uint8_t* data, std::size_t size) {
     std::lock_guard lock(host->mu);
     host->AddPlayer({kNSpHostID, 0, "Host"});
     room = host->nextGroupId--;
-    host->groups.push_back({room, {kNSpHostID}});
+    host->groups.push_back({room, {kNSpHostID}, kNSpGroupOpen});
   }
   auto joiner = std::make_shared<Game>();
   std::vector<std::shared_ptr<Conn>> hostSide;

@@ -288,7 +288,10 @@ OSStatus NSpGroup_GetEnumeration(NSpGameReference game, NSpGroupEnumerationPtr* 
 void NSpGroup_ReleaseEnumeration(NSpGameReference game, NSpGroupEnumerationPtr groups);
 OSStatus NSpGroup_GetInfo(NSpGameReference game, NSpGroupID group, NSpGroupInfoPtr* outInfo);
 void NSpGroup_ReleaseInfo(NSpGameReference game, NSpGroupInfoPtr info);
-// On a joiner a round trip to the host, which lets a client change only its own memberships.
+// On a joiner a round trip to the host (bounded by a wait of 5 s), which grants a client only
+// changes of its own membership, and only of the groups it opened to clients (see
+// NSpGroup_SetClientAccess): a refused join gives kNSpAddPlayerFailedErr, a refused departure
+// kNSpRemovePlayerFailedErr. The host itself changes any membership.
 OSStatus NSpGroup_AddPlayer(NSpGameReference game, NSpGroupID group, NSpPlayerID player);
 OSStatus NSpGroup_RemovePlayer(NSpGameReference game, NSpGroupID group, NSpPlayerID player);
 
@@ -296,6 +299,17 @@ OSStatus NSpGroup_RemovePlayer(NSpGameReference game, NSpGroupID group, NSpPlaye
 // Host only: a new empty group; ids run downward from -2 in creation order.
 OSStatus NSpGroup_New(NSpGameReference game, NSpGroupID* outGroup);
 OSStatus NSpGroup_Dispose(NSpGameReference game, NSpGroupID group);
+// What clients may do to their own membership of a group; the host may change it at any time
+// (a room that is full or reserved becomes leave-only). Decided on the I/O thread as each
+// request arrives, so a client's call never waits for the host to poll.
+using NSpGroupAccess = std::uint32_t;
+enum : NSpGroupAccess {
+  kNSpGroupHostOnly = 0,   // no client changes its membership: every new group starts so
+  kNSpGroupOpen = 1,       // a client may join and leave
+  kNSpGroupLeaveOnly = 2,  // a client may leave but not join
+};
+// Host only.
+OSStatus NSpGroup_SetClientAccess(NSpGameReference game, NSpGroupID group, NSpGroupAccess access);
 // Host only: disconnects a joiner as if it had left.
 OSStatus NSpPlayer_Remove(NSpGameReference game, NSpPlayerID player);
 // Host only: a player without a connection (a server's stand-in for a person). It joins and

@@ -104,6 +104,11 @@ OSStatus TestLobbyServer::Start(const Options& options) {
     NSpGroupID g;
     NSpGroup_New(game_, &g);
   }
+  // Clients move between rooms and mark themselves busy or pageable; every other membership
+  // (game types, officers) is the server's to give.
+  for (int i = 0; i < kRoomCount; ++i) NSpGroup_SetClientAccess(game_, Room(i), kNSpGroupOpen);
+  for (NSpGroupID g : {kBusyGroup, kPageableGroup})
+    NSpGroup_SetClientAccess(game_, g, kNSpGroupOpen);
   return 0;
 }
 

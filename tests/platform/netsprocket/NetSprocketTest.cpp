@@ -641,6 +641,7 @@ TEST_P(NetTest, JoinersChangeOnlyTheirOwnMemberships) {
   FullTable();
   NSpGroupID room = 0;
   ASSERT_EQ(NSpGroup_New(host.ref, &room), 0);
+  ASSERT_EQ(NSpGroup_SetClientAccess(host.ref, room, kNSpGroupOpen), 0);
   ASSERT_TRUE(PumpUntil(All(), [] { return true; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ClearLogs();
@@ -689,6 +690,62 @@ TEST_P(NetTest, JoinersChangeOnlyTheirOwnMemberships) {
   // A newcomer gets no "player joined" for those already there.
   EXPECT_EQ(late.Count(kNSpPlayerJoined), 1);
   late.Dispose();
+}
+
+// A client makes itself a member only of groups the host opened to clients, such as a lobby's
+// rooms, never of one that grants authority, such as its officers' group.
+TEST_P(NetTest, TheHostDecidesWhichGroupsClientsMayJoinOrLeave) {
+  struct Case {
+    const char* name;
+    NSpGroupAccess access;
+    bool member;  // before the request
+    OSStatus result;
+  };
+  const Case cases[] = {
+      {"host-only, join", kNSpGroupHostOnly, false, kNSpAddPlayerFailedErr},
+      {"host-only, leave", kNSpGroupHostOnly, true, kNSpRemovePlayerFailedErr},
+      {"open, join", kNSpGroupOpen, false, 0},
+      {"open, leave", kNSpGroupOpen, true, 0},
+      {"leave-only, join", kNSpGroupLeaveOnly, false, kNSpAddPlayerFailedErr},
+      {"leave-only, leave", kNSpGroupLeaveOnly, true, 0},
+  };
+  port = Host(GetParam(), &host);
+  ASSERT_EQ(Join(GetParam(), port, &a, "Ann"), 0);
+  ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return a.Count(kNSpPlayerJoined) == 1; }));
+  auto isMember = [&](NSpGroupID g) {
+    NSpGroupInfoPtr info = nullptr;
+    if (NSpGroup_GetInfo(host.ref, g, &info) != 0) return false;
+    bool in = info->playerCount == 1 && info->players[0] == 2;
+    NSpGroup_ReleaseInfo(host.ref, info);
+    return in;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NSpGroupID g = 0;
+    ASSERT_EQ(NSpGroup_New(host.ref, &g), 0);
+    if (c.access != kNSpGroupHostOnly) {
+      ASSERT_EQ(NSpGroup_SetClientAccess(host.ref, g, c.access), 0);
+    }
+    if (c.member) {
+      ASSERT_EQ(NSpGroup_AddPlayer(host.ref, g, 2), 0);
+    }
+    // The joiner's replica must know the group before it can ask about it.
+    ASSERT_TRUE(PumpUntil({&host, &a}, [&] {
+      NSpGroupInfoPtr info = nullptr;
+      if (NSpGroup_GetInfo(a.ref, g, &info) != 0) return false;
+      bool ready = info->playerCount == (c.member ? 1u : 0u);
+      NSpGroup_ReleaseInfo(a.ref, info);
+      return ready;
+    }));
+    OSStatus r = c.member ? NSpGroup_RemovePlayer(a.ref, g, 2) : NSpGroup_AddPlayer(a.ref, g, 2);
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(isMember(g), c.member != (r == 0));
+  }
+  NSpGroupID g = 0;
+  ASSERT_EQ(NSpGroup_New(host.ref, &g), 0);
+  EXPECT_EQ(NSpGroup_SetClientAccess(host.ref, g, 3), kNSpInvalidParameterErr);
+  EXPECT_EQ(NSpGroup_SetClientAccess(host.ref, -99, kNSpGroupOpen), kNSpInvalidGroupIDErr);
+  EXPECT_EQ(NSpGroup_SetClientAccess(a.ref, g, kNSpGroupOpen), kNSpFeatureNotImplementedErr);
 }
 
 TEST_P(NetTest, AHostRemovesAPlayer) {
