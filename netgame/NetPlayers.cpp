@@ -238,4 +238,7 @@ int NetPlayerIndexOfPosition(int seat) {
   return index < gNetPlayerCount ? index : -1;
 }
 
-int PositionOfNetPlayerIndex(int index) { return (((index - gMyNetPlayerIndex) % 4) + 4) % 4 + 1; }
+int PositionOfNetPlayerIndex(int index) {
+  if (index < 0 || index >= kMaxNetPlayers) return 0;
+  return (((index - gMyNetPlayerIndex) % 4) + 4) % 4 + 1;
+}

@@ -88,4 +88,4 @@ bool IsComputerPlayer(int seat);
 
 // Seats 1..4 <-> indexes 0..3.
 int NetPlayerIndexOfPosition(int seat);  // -1 for an empty seat
-int PositionOfNetPlayerIndex(int index);
+int PositionOfNetPlayerIndex(int index);  // 0 (no seat) for an index outside 0..3

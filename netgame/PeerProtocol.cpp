@@ -194,7 +194,9 @@ bool PeerSenderAccepted(const NSpMessageHeader* m, bool weHost, bool senderAtTab
     case TPeerSender::kAtTable:
       return senderAtTable;
     case TPeerSender::kLibrary:
-      return true;  // the library refuses such sends and drops such frames
+      // The library's own messages carry no sender; a peer's frame always does, so one
+      // dressed as a system message is never taken for it.
+      return m->from == 0;
     case TPeerSender::kNobody:
       return false;
   }

@@ -242,7 +242,7 @@ enum class TPeerSender : std::uint8_t {
   kHost,          // only the host (from = 1); the host receives only its own copy
   kJoinerToHost,  // handled only on the host, from a player at the table
   kAtTable,       // any player at the table
-  kLibrary,       // the networking library's own messages
+  kLibrary,       // the networking library's own messages (from = 0)
   kNobody,        // never handled
 };
 

@@ -50,6 +50,9 @@ TEST_F(NetPlayersTest, SeatsMapBothWays) {
   EXPECT_EQ(NetPlayerIndexOfPosition(3), -1);
   EXPECT_EQ(NetPlayerIndexOfPosition(4), -1);
   EXPECT_EQ(NetPlayerIndexOfPosition(0), -1);  // out of range never indexes the table
+  // The index of an id not at the table is -1: it has no seat, not the seat before the own.
+  EXPECT_EQ(PositionOfNetPlayerIndex(FindNetPlayer(99)), 0);
+  EXPECT_EQ(PositionOfNetPlayerIndex(4), 0);
 }
 
 TEST_F(NetPlayersTest, RemovingTheHostShiftsMyIndex) {
