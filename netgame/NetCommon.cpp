@@ -139,6 +139,7 @@ void TfrmNetCommon::InitNetworkPlayerTable() {
     SetNetPlayerID(0, NSpPlayer_GetMyID(gNetGame));
     SetNetPlayerName(0, s.playerName.c_str());
     SetNetPlayerInitials(0, s.playerInitials.c_str());
+    SetNetPlayerPuppet(0, s.playerPuppetFile.c_str());
   }
 }
 
