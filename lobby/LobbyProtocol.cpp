@@ -293,12 +293,12 @@ void PutSummary(Builder& b, std::span<const TLobbySummaryEntry> entries) {
   }
 }
 
-bool TakeSummary(const Reader& r, std::uint32_t n, Summary* out) {
+bool TakeSummary(const Reader& r, std::uint32_t n, std::vector<TLobbySummaryEntry>* out) {
   if (n > kMaxSummaryEntries || !r.AtLeast(36 + 50 * std::size_t(n))) return false;
-  out->entries.resize(n);
+  out->resize(n);
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint8_t* w = r.At(36 + 50 * i);
-    TLobbySummaryEntry& e = out->entries[i];
+    TLobbySummaryEntry& e = (*out)[i];
     std::memset(&e, 0, sizeof e);
     std::memcpy(e.name, w, 31);
     MacRomanToWindows(e.name);
@@ -320,9 +320,10 @@ LobbyMessage BuildGameRoster(std::span<const TLobbySummaryEntry> entries) {
 
 bool ReadGameRoster(const NSpMessageHeader* m, Summary* out) {
   Reader r(m);
-  if (!r.AtLeast(36)) return false;
-  out->extra.clear();
-  return TakeSummary(r, r.U32(32), out);
+  Summary s;
+  if (!r.AtLeast(36) || !TakeSummary(r, r.U32(32), &s.entries)) return false;
+  *out = std::move(s);
+  return true;
 }
 
 LobbyMessage BuildGameResults(std::span<const TLobbySummaryEntry> entries,
@@ -339,10 +340,12 @@ bool ReadGameResults(const NSpMessageHeader* m, Summary* out) {
   if (!r.AtLeast(36)) return false;
   std::uint32_t extra = r.U32(28);
   std::uint32_t n = r.U32(32);
-  if (!TakeSummary(r, n, out)) return false;
+  Summary s;
+  if (!TakeSummary(r, n, &s.entries)) return false;
   std::size_t at = 36 + 50 * std::size_t(n);
   if (extra > r.Size() - at) return false;
-  out->extra.assign(r.At(at), r.At(at) + extra);
+  s.extra.assign(r.At(at), r.At(at) + extra);
+  *out = std::move(s);
   return true;
 }
 
@@ -456,20 +459,22 @@ LobbyMessage BuildMemberProfile(const MemberProfile& p) {
 bool ReadMemberProfile(const NSpMessageHeader* m, MemberProfile* out) {
   Reader r(m);
   if (!r.AtLeast(36)) return false;
-  out->playerId = r.U32(28);
   std::uint32_t n = r.U32(32);
   if (n > (r.Size() - 36) / 16) return false;  // the four arrays must be there
+  MemberProfile p;
+  p.playerId = r.U32(28);
   std::size_t keep = std::min<std::size_t>(n, kMaxGameTypes);
   std::size_t at = 36;
-  for (auto* array : {&out->rank, &out->points, &out->wins, &out->losses}) {
+  for (auto* array : {&p.rank, &p.points, &p.wins, &p.losses}) {
     array->resize(keep);
     for (std::size_t i = 0; i < keep; ++i) (*array)[i] = r.U32(at + 4 * i);
     at += 4 * std::size_t(n);
   }
-  out->email = r.CString(at, 255, &at);
-  out->webPage = r.CString(at, 255, &at);
-  out->notes = r.CString(at, 255, &at);
-  out->ipAddress = r.CString(at, 15, &at);
+  p.email = r.CString(at, 255, &at);
+  p.webPage = r.CString(at, 255, &at);
+  p.notes = r.CString(at, 255, &at);
+  p.ipAddress = r.CString(at, 15, &at);
+  *out = std::move(p);
   return true;
 }
 

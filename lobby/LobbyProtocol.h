@@ -3,7 +3,8 @@
 // builders and readers for every message, client and server side. Plain C++, no Qt.
 // Builders return whole messages (header cleared, what/to/messageLen set, body big-endian);
 // readers check a received message against its type's layout, bound every count and text to
-// the client's tables, and answer false for a message that must be dropped whole.
+// the client's tables, and answer false for a message that must be dropped whole, leaving their
+// output as it was.
 #pragma once
 
 #include <cstddef>

@@ -2,11 +2,15 @@
 // The lobby codec: golden bytes of every message and record, and malformed messages dropped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "lobby/LobbyProtocol.h"
 
 using namespace lobby;
+
+// Fields of the packed records are copied out (T{field}) before a check, whose macros bind
+// references that a packed field cannot give aligned.
 
 namespace {
 
@@ -145,7 +149,7 @@ TEST(LobbyProtocol, JoinDataGoldenBytes) {
   std::memcpy(request.customData, &d, sizeof d);
   TLobbyJoinData back{};
   ASSERT_TRUE(ReadJoinData(request, &back));
-  EXPECT_EQ(back.creatorCode, kRuvezoCreatorCode);
+  EXPECT_EQ(std::uint32_t{back.creatorCode}, kRuvezoCreatorCode);
   request.customDataLen = 27;
   EXPECT_FALSE(ReadJoinData(request, &back));
 }
@@ -155,11 +159,11 @@ TEST(LobbyProtocol, ReadersGiveBackWhatBuildersWrote) {
   ASSERT_TRUE(ReadGameListing(Header(BuildGameListing(Record(), -4)), &rec));
   EXPECT_STREQ(rec.gameName, "T\xEAte");
   EXPECT_STREQ(rec.gameTypeName, "Ruvezo");
-  EXPECT_EQ(rec.hostPort, 24434);
-  EXPECT_EQ(rec.hostId, 2);
-  EXPECT_EQ(rec.humanSeats, 2);
-  EXPECT_EQ(rec.computerSeats, 1);
-  EXPECT_EQ(rec.gameReference, 0x11223344u);
+  EXPECT_EQ(std::uint16_t{rec.hostPort}, 24434);
+  EXPECT_EQ(std::int32_t{rec.hostId}, 2);
+  EXPECT_EQ(std::uint16_t{rec.humanSeats}, 2);
+  EXPECT_EQ(std::uint16_t{rec.computerSeats}, 1);
+  EXPECT_EQ(std::uint32_t{rec.gameReference}, 0x11223344u);
 
   // A 31-character game name travels as length byte 31 and 31 characters.
   TLobbyGameRecord longName = Record();
@@ -186,7 +190,7 @@ TEST(LobbyProtocol, ReadersGiveBackWhatBuildersWrote) {
   ASSERT_TRUE(ReadGameResults(Header(BuildGameResults(two, extra)), &s));
   ASSERT_EQ(s.entries.size(), 2u);
   EXPECT_STREQ(s.entries[1].name, "Bo");
-  EXPECT_EQ(s.entries[0].score, -3);
+  EXPECT_EQ(std::int32_t{s.entries[0].score}, -3);
   EXPECT_EQ(s.extra, (std::vector<std::uint8_t>{1, 2, 3}));
 
   MemberProfile back;
@@ -314,6 +318,46 @@ TEST(LobbyProtocol, MalformedMessagesAreDroppedWhole) {
   }
 }
 
+TEST(LobbyProtocol, ARefusedMessageChangesNothing) {
+  const TLobbySummaryEntry one[] = {Entry("Al", 1)};
+  const std::uint8_t none[] = {0};
+  struct SummaryCase {
+    const char* name;
+    LobbyMessage m;
+    bool (*read)(const NSpMessageHeader*, Summary*);
+  };
+  const SummaryCase summaries[] = {
+      {"roster short", Cut(BuildGameRoster(one), 35), ReadGameRoster},
+      {"roster of five", Poke(BuildGameRoster(one), 32, {0, 0, 0, 5}), ReadGameRoster},
+      {"roster entries missing", Poke(BuildGameRoster(one), 32, {0, 0, 0, 2}), ReadGameRoster},
+      {"results of five", Poke(BuildGameResults(one, none), 32, {0, 0, 0, 5}), ReadGameResults},
+      {"results extra beyond the message", Poke(BuildGameResults(one, none), 28, {0, 0, 0, 9}),
+       ReadGameResults},
+  };
+  for (const SummaryCase& c : summaries) {
+    SCOPED_TRACE(c.name);
+    Summary s;
+    s.entries = {Entry("Kept", 3)};
+    s.extra = {7};
+    EXPECT_FALSE(c.read(Header(c.m), &s));
+    ASSERT_EQ(s.entries.size(), 1u);
+    EXPECT_STREQ(s.entries[0].name, "Kept");
+    EXPECT_EQ(s.extra, (std::vector<std::uint8_t>{7}));
+  }
+
+  LobbyMessage profile = BuildMemberProfile({1, {1}, {1}, {1}, {1}, "", "", "", ""});
+  const MemberProfile kept{77, {5}, {6}, {7}, {8}, "e", "w", "n", "1.2.3.4"};
+  for (const LobbyMessage& m : {Cut(profile, 35), Poke(profile, 32, {0, 0, 3, 0xE8})}) {
+    MemberProfile p = kept;
+    EXPECT_FALSE(ReadMemberProfile(Header(m), &p));
+    EXPECT_EQ(p.playerId, 77u);
+    EXPECT_EQ(p.rank, kept.rank);
+    EXPECT_EQ(p.losses, kept.losses);
+    EXPECT_EQ(p.email, "e");
+    EXPECT_EQ(p.ipAddress, "1.2.3.4");
+  }
+}
+
 TEST(LobbyProtocol, CountsTextsAndSlotsAreBoundedToTheClientsTables) {
   // A text without its NUL is cut at the message's end.
   LobbyMessage text = Cut(BuildText(kLobbyNoticeMessage, 0, "hello", TextForm::kRaw), 31);
@@ -417,7 +461,7 @@ TEST(LobbyProtocol, TheReceiveFormSwapsInPlaceAndDropsShortMessages) {
   TLobbyGameRecord rec;
   std::memcpy(&rec, &listing[kHeaderSize], sizeof rec);
   EXPECT_STREQ(rec.gameName, "T\xEAte");
-  EXPECT_EQ(rec.hostId, 2);
+  EXPECT_EQ(std::int32_t{rec.hostId}, 2);
 
   const GameIcon icons[] = {{4, kRuvezoCreatorCode, 7}};
   LobbyMessage iconMessage = BuildGameIcons(icons);
@@ -436,7 +480,8 @@ TEST(LobbyProtocol, TheReceiveFormSwapsInPlaceAndDropsShortMessages) {
   for (Short c : {Short{513, 147}, Short{525, 53}, Short{540, 159}, Short{544, 161}, Short{547, 33},
                   Short{548, 31}, Short{553, 35}, Short{574, 161}, Short{516, 27}}) {
     SCOPED_TRACE(c.what);
-    LobbyMessage m(c.len, 0);
+    // Room for a whole header even when messageLen claims less.
+    LobbyMessage m(std::max(c.len, kHeaderSize), 0);
     Header(m)->what = c.what;
     Header(m)->messageLen = std::uint32_t(c.len);
     EXPECT_FALSE(ConvertReceived(Header(m)));

@@ -370,8 +370,9 @@ TEST_F(LobbyServerTest, SyntheticPlayersFillRoomsChatPageAndListGames) {
   TLobbyStandingMessage s;
   ASSERT_TRUE(ReadStanding(&standing->As<NSpMessageHeader>(), &s));
   EXPECT_EQ(standing->from, bot);
-  EXPECT_EQ(s.rank, 4);
-  EXPECT_EQ(s.points, 900u);
+  // Packed fields are copied out: the check macros bind references.
+  EXPECT_EQ(std::int16_t{s.rank}, 4);
+  EXPECT_EQ(std::uint32_t{s.points}, 900u);
 
   server.SyntheticChat(bot, 0, "hello");
   EXPECT_FALSE(server.SyntheticPage(bot, ann.Id()));  // Ann does not accept pages yet
@@ -392,7 +393,7 @@ TEST_F(LobbyServerTest, SyntheticPlayersFillRoomsChatPageAndListGames) {
   EXPECT_EQ(ann.Find(kLobbyPageMessage)->from, bot);
   TLobbyGameRecord got;
   ASSERT_TRUE(ReadGameListing(&ann.Find(kLobbyGameListingMessage)->As<NSpMessageHeader>(), &got));
-  EXPECT_EQ(got.hostId, bot);
+  EXPECT_EQ(std::int32_t{got.hostId}, bot);
   EXPECT_STREQ(got.gameName, "Bots only");
 
   // A later newcomer gets the standing and the listing too.
