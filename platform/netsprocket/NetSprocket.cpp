@@ -1294,6 +1294,22 @@ OSStatus NSpGame_InstallJoinRequestHandler(NSpGameReference ref,
   return 0;
 }
 
+OSStatus NSpGame_GetLocalAddress(NSpGameReference ref, char* outAddress, InetPort* outPort) {
+  if (!outAddress) return kNSpInvalidParameterErr;
+  outAddress[0] = 0;
+  auto game = Find(ref);
+  if (!game) return kNSpInvalidGameRefErr;
+  std::lock_guard lock(game->mu);
+  if (game->host || !game->server) return kNSpFeatureNotImplementedErr;
+  std::uint32_t address = 0;
+  std::uint16_t port = 0;
+  if (!game->server->pipe->LocalAddress(&address, &port)) return kNSpInvalidAddressErr;
+  std::snprintf(outAddress, 16, "%u.%u.%u.%u", address >> 24, address >> 16 & 255,
+                address >> 8 & 255, address & 255);
+  if (outPort) *outPort = port;
+  return 0;
+}
+
 InetPort NSpGame_GetPort(NSpGameReference ref) {
   auto game = Find(ref);
   if (!game) return 0;
@@ -1353,6 +1369,7 @@ class NullPipe final : public Pipe {
   void Close() override {}
   void Abort() override {}
   std::size_t Unsent() const override { return 0; }
+  bool LocalAddress(std::uint32_t*, std::uint16_t*) const override { return false; }
 };
 
 }  // namespace

@@ -325,6 +325,11 @@ OSStatus NSpGame_InstallJoinRequestHandler(NSpGameReference game,
                                            NSpJoinRequestHandlerProcPtr handler, void* context);
 // The port a host listens on (useful after hosting on port 0); 0 for a joiner.
 InetPort NSpGame_GetPort(NSpGameReference game);
+// A joiner's own end of its connection to the host: the IPv4 address (dotted text into a
+// buffer of 16 bytes) and port its socket has, which the address this machine's name resolves
+// to need not be (Debian gives 127.0.1.1). The in-process transport answers 127.0.0.1, port 0.
+// outPort may be null; a host gets kNSpFeatureNotImplementedErr.
+OSStatus NSpGame_GetLocalAddress(NSpGameReference game, char* outAddress, InetPort* outPort);
 // The in-process transport: games inside one process, without sockets. Ports are names in a
 // registry of their own, apart from TCP ports.
 NSpProtocolReference NSpProtocol_CreateInProcess(InetPort port);

@@ -95,6 +95,13 @@ class InProcessEnd final : public Pipe, public std::enable_shared_from_this<InPr
     return out_.size();
   }
 
+  // Games in one process are on this machine, and no port names either end.
+  bool LocalAddress(std::uint32_t* address, std::uint16_t* port) const override {
+    *address = 0x7F000001;
+    *port = 0;
+    return true;
+  }
+
  private:
   void Flush() {
     std::vector<std::uint8_t> bytes;

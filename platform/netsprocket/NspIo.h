@@ -33,6 +33,8 @@ class Pipe {
   // Ends the stream at once, dropping what is unsent (a dead peer, a killed process).
   virtual void Abort() = 0;
   virtual std::size_t Unsent() const = 0;
+  // This end's own IPv4 address (host order) and port; false when it has none.
+  virtual bool LocalAddress(std::uint32_t* address, std::uint16_t* port) const = 0;
 };
 
 class Listener {

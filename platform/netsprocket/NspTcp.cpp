@@ -25,6 +25,12 @@ class TcpEnd final : public Pipe, public std::enable_shared_from_this<TcpEnd> {
     asio::error_code ec;
     socket_.set_option(tcp::no_delay(true), ec);
     socket_.set_option(asio::socket_base::keep_alive(true), ec);
+    // Read once here, on the I/O thread, so that other threads never touch the socket.
+    tcp::endpoint local = socket_.local_endpoint(ec);
+    if (!ec && local.address().is_v4()) {
+      localAddress_ = local.address().to_v4().to_uint();
+      localPort_ = local.port();
+    }
   }
 
   void Start(std::weak_ptr<PipeEvents> events) override {
@@ -71,6 +77,12 @@ class TcpEnd final : public Pipe, public std::enable_shared_from_this<TcpEnd> {
   std::size_t Unsent() const override {
     std::lock_guard lock(mu_);
     return unsent_;
+  }
+
+  bool LocalAddress(std::uint32_t* address, std::uint16_t* port) const override {
+    *address = localAddress_;
+    *port = localPort_;
+    return localPort_ != 0;
   }
 
  private:
@@ -144,6 +156,8 @@ class TcpEnd final : public Pipe, public std::enable_shared_from_this<TcpEnd> {
   }
 
   tcp::socket socket_;
+  std::uint32_t localAddress_ = 0;  // fixed at construction
+  std::uint16_t localPort_ = 0;
   asio::steady_timer linger_;
   std::array<std::uint8_t, kReadChunk> readBuf_;
   std::vector<std::uint8_t> batch_;   // the write in flight

@@ -748,6 +748,25 @@ TEST_P(NetTest, TheHostDecidesWhichGroupsClientsMayJoinOrLeave) {
   EXPECT_EQ(NSpGroup_SetClientAccess(a.ref, g, kNSpGroupOpen), kNSpFeatureNotImplementedErr);
 }
 
+// The lobby compares this with the address its server saw, to tell a translated address.
+TEST_P(NetTest, AJoinerKnowsItsOwnEndOfTheConnection) {
+  port = Host(GetParam(), &host);
+  ASSERT_EQ(Join(GetParam(), port, &a, "Ann"), 0);
+  char address[16] = "x";
+  InetPort local = 0;
+  ASSERT_EQ(NSpGame_GetLocalAddress(a.ref, address, &local), 0);
+  EXPECT_STREQ(address, "127.0.0.1");
+  if (GetParam() == Transport::kTcp) {
+    EXPECT_NE(local, 0);
+    EXPECT_NE(local, port);
+  } else {
+    EXPECT_EQ(local, 0);
+  }
+  EXPECT_EQ(NSpGame_GetLocalAddress(a.ref, address, nullptr), 0);
+  EXPECT_EQ(NSpGame_GetLocalAddress(host.ref, address, &local), kNSpFeatureNotImplementedErr);
+  EXPECT_EQ(NSpGame_GetLocalAddress(a.ref, nullptr, &local), kNSpInvalidParameterErr);
+}
+
 TEST_P(NetTest, AHostRemovesAPlayer) {
   FullTable();
   ClearLogs();
