@@ -688,6 +688,7 @@ void TestLobbyServer::OfficerAction(NSpPlayerID from, std::int32_t what,
           ": " + why);
     return;
   }
+  Print("obeyed " + std::to_string(what) + " from " + Who(from) + " on " + Quoted(target));
   switch (what) {
     case kLobbyBanMessage:
       if (account)
