@@ -536,7 +536,8 @@ void TestLobbyServer::HandleClientMessage(const NSpMessageHeader* m, Client& sen
                                          : account->notes) = text;
       return;
     case kLobbyNewPasswordMessage:
-      if (account && ReadText(m, TextForm::kMacRoman, 32, &text)) account->password = text;
+      if (account && ReadText(m, TextForm::kMacRoman, 32, &text) && !text.empty())
+        account->password = text;
       return;
     case kLobbyPointsMessage: {
       Points p;

@@ -673,4 +673,27 @@ TEST_F(LobbyServerTest, PicturesDecodeAndBannersAreOffered) {
   EXPECT_EQ(picture.height, 60);
 }
 
+// Every type a client could send, cut to its header: the server logs it and goes on.
+TEST_F(LobbyServerTest, MessagesTooShortForTheirFieldsChangeNothing) {
+  InetPort port = StartServer();
+  std::vector<std::string> lines;
+  server.SetLog([&](const std::string& l) { lines.push_back(l); });
+  ASSERT_TRUE(SignedOn(&ann, "Ann", "pw", kMember, port));
+  for (std::int32_t what = kLobbyRoomChatMessage; what <= kLobbyBannerDataMessage; ++what)
+    SendFrom(ann, BuildHeaderOnly(what, kNSpHostOnly));
+  ASSERT_TRUE(Pump([&] {
+    return server.Count(kLobbyBannerDataMessage, ann.Id()) == 1;
+  }));
+  ASSERT_TRUE(Settle(ann));
+  EXPECT_EQ(ann.Count(kLobbyIconDataMessage) + ann.Count(kLobbyBannerDataMessage), 0);
+  EXPECT_EQ(ann.Count(kLobbyMemberProfileMessage), 0);
+  EXPECT_EQ(server.FindAccount("Ann")->standing.points, 1200);
+  EXPECT_EQ(server.FindAccount("Ann")->password, "pw");
+  EXPECT_TRUE(server.Listings().empty());
+  int malformed = int(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("malformed") != std::string::npos;
+  }));
+  EXPECT_EQ(malformed, 8);  // listing, points, standing, profile request, roster, results, images
+}
+
 }  // namespace
