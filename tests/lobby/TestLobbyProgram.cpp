@@ -101,7 +101,9 @@ password). The first line printed is "port N".
                       4 540, 8 548, 16 565, 32 551, 64 571)
   --no-guests         guests are refused
   --premier-rooms M   member-only room mask (bit i: room i)
-  --fill ROOM         40 synthetic players in ROOM, so it reads "FULL" (repeatable)
+  --fill ROOM         40 synthetic players in ROOM, so it reads "FULL" (repeatable); a full room
+                      refuses newcomers
+  --closed-room ROOM  ROOM refuses every newcomer, whatever it holds (repeatable)
   --empty             no synthetic players at start (then nothing said in a room is logged)
   --profiles CUE      answer | none | twice | wrong: how profile requests are answered
   --member SPEC       NAME:PASSWORD[:RANK[:POINTS[:captain|admiral]]] (repeatable)
@@ -114,6 +116,7 @@ Every room has a synthetic member; room 0 also a guest and a listed game.
 Commands on standard input (NAME is a signed-on player's name, "all" for everyone):
   fill ROOM [PLAYERS]    synthetic players until ROOM holds PLAYERS (40)
   empty ROOM             the synthetic players of ROOM leave
+  close ROOM / open ROOM ROOM refuses newcomers / takes them again
   add NAME ROOM [guest]  a synthetic player enters ROOM
   remove NAME            a synthetic player leaves
   chat ROOM TEXT         a synthetic player of ROOM says TEXT
@@ -177,6 +180,9 @@ bool TestLobbyProgram::Configure(const std::vector<std::string>& args, std::stri
     } else if (a == "--premier-rooms") {
       ok = value(&v) && ToNumber(v, &n);
       options_.premierRoomMask = std::uint32_t(n);
+    } else if (a == "--closed-room") {
+      ok = value(&v) && ToRoom(v, &room);
+      options_.closedRoomMask |= 1u << room;
     } else if (a == "--fill") {
       ok = value(&v) && ToRoom(v, &room);
       fullRooms_.push_back(room);
@@ -300,6 +306,8 @@ bool TestLobbyProgram::Command(const std::string& line) {
     server.FillRoom(room, b.empty() ? kFullRoom : int(n));
   } else if (verb == "empty" && ToRoom(a, &room)) {
     server.EmptyRoom(room);
+  } else if ((verb == "close" || verb == "open") && ToRoom(a, &room)) {
+    server.CloseRoom(room, verb == "close");
   } else if (verb == "add" && !a.empty() && ToRoom(b, &room)) {
     std::string type;
     words >> type;

@@ -74,6 +74,11 @@ TEST(TestLobbyProgram, PrintsEveryClientMessageObeysCommandsAndEndsOnTerm) {
   // Commands: a full room, a notice from the server and the same kind of message forged.
   ASSERT_TRUE(server.Command("fill 3"));
   EXPECT_TRUE(PumpUntil({&ann, &gus}, [&] { return RoomCount(gus, 3) == kFullRoom; }));
+  EXPECT_EQ(NSpGroup_AddPlayer(gus.ref, TestLobbyServer::Room(3), gus.Id()),
+            kNSpAddPlayerFailedErr);
+  ASSERT_TRUE(server.Command("close 4"));
+  EXPECT_EQ(NSpGroup_AddPlayer(gus.ref, TestLobbyServer::Room(4), gus.Id()),
+            kNSpAddPlayerFailedErr);
   ASSERT_TRUE(server.Command("send 536 Ann from the server"));
   ASSERT_TRUE(server.Command("forge 543 Ann 127.0.0.9"));
   ASSERT_TRUE(PumpUntil({&ann}, [&] {

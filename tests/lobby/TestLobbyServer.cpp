@@ -106,7 +106,7 @@ OSStatus TestLobbyServer::Start(const Options& options) {
   }
   // Clients move between rooms and mark themselves busy or pageable; every other membership
   // (game types, officers) is the server's to give.
-  for (int i = 0; i < kRoomCount; ++i) NSpGroup_SetClientAccess(game_, Room(i), kNSpGroupOpen);
+  for (int i = 0; i < kRoomCount; ++i) UpdateRoomAccess(i);
   for (NSpGroupID g : {kBusyGroup, kPageableGroup})
     NSpGroup_SetClientAccess(game_, g, kNSpGroupOpen);
   return 0;
@@ -299,8 +299,9 @@ void TestLobbyServer::FillRoom(int room, int players) {
     Standing s{std::int16_t(syntheticSerial_ % 10), 100 * syntheticSerial_, 0, 0};
     if (!AddSyntheticPlayer("Crowd " + std::to_string(syntheticSerial_), room,
                             syntheticSerial_ % 3 ? 0 : 1, s))
-      return;
+      break;
   }
+  UpdateRoomAccess(room);
 }
 
 void TestLobbyServer::EmptyRoom(int room) {
@@ -308,6 +309,7 @@ void TestLobbyServer::EmptyRoom(int room) {
   for (const auto& [id, c] : clients_)
     if (c.synthetic && InGroup(Room(room), id)) gone.push_back(id);
   for (NSpPlayerID id : gone) RemoveSyntheticPlayer(id);
+  UpdateRoomAccess(room);
 }
 
 NSpPlayerID TestLobbyServer::SyntheticIn(int room) {
@@ -486,24 +488,30 @@ void TestLobbyServer::Handle(const NSpMessageHeader* m) {
   HandleClientMessage(m, from->second);
 }
 
+void TestLobbyServer::UpdateRoomAccess(int room) {
+  bool closed = (options_.closedRoomMask >> room & 1) || PlayersInRoom(room) >= kFullRoom;
+  NSpGroup_SetClientAccess(game_, Room(room), closed ? kNSpGroupLeaveOnly : kNSpGroupOpen);
+}
+
+void TestLobbyServer::CloseRoom(int room, bool closed) {
+  if (room < 0 || room >= kRoomCount) return;
+  if (closed)
+    options_.closedRoomMask |= 1u << room;
+  else
+    options_.closedRoomMask &= ~(1u << room);
+  UpdateRoomAccess(room);
+}
+
 void TestLobbyServer::HandleGroupEvent(const NSpMessageHeader* m) {
   auto* e = reinterpret_cast<const NSpPlayerAddedToGroupMessage*>(m);
+  int room = Room(0) - e->group;
+  bool inRoom = room >= 0 && room < kRoomCount;
+  if (inRoom) UpdateRoomAccess(room);
   const Client* c = Find(e->player);
   if (!c || c->synthetic) return;
   bool added = m->what == kNSpPlayerAddedToGroup;
   Print("group " + Who(e->player) + (added ? " entered " : " left ") + GroupName(e->group));
-  if (!added) return;
-  // Until the networking library lets the host decide, a membership a client gave itself
-  // without the right is taken back.
-  Officer level = OfficerLevel(e->player);
-  if ((e->group == kCaptainGroup && level != kCaptain) ||
-      (e->group == kAdmiralGroup && level != kAdmiral)) {
-    Print("group " + Who(e->player) + " refused " + GroupName(e->group));
-    NSpGroup_RemovePlayer(game_, e->group, e->player);
-    return;
-  }
-  int room = Room(0) - e->group;
-  if (room < 0 || room >= kRoomCount) return;
+  if (!added || !inRoom) return;
   // A newcomer hears every member's standing and every game listed in the room.
   NSpGroupInfoPtr info = nullptr;
   if (NSpGroup_GetInfo(game_, e->group, &info) != 0) return;

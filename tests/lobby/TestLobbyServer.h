@@ -104,6 +104,8 @@ class TestLobbyServer {
     std::vector<std::string> gameTypeNames = {"Ruvezo"};
     std::vector<std::string> backupServers;
     std::uint32_t premierRoomMask = 0;
+    // Rooms no client may enter (bit i: room i); a room of 40 players is closed besides.
+    std::uint32_t closedRoomMask = 0;
     std::string reportedAddress = "127.0.0.1";  // the client's address as the server "sees" it
     ProfileCue profiles = ProfileCue::kAnswer;
     // Icon ids are 4, 5, ... in the order of the game types; banners 32000 to 32010.
@@ -135,6 +137,10 @@ class TestLobbyServer {
   static NSpGroupID Room(int i) { return -2 - i; }
   static NSpGroupID GameTypeGroup(int k) { return lobby::kFirstGameTypeGroup - k; }
   int PlayersInRoom(int room) const;
+  // Clients may move between rooms, mark themselves busy and accept pages; every other
+  // membership is the server's to give. A closed or full room refuses newcomers (its members
+  // may still leave).
+  void CloseRoom(int room, bool closed);
 
   // A player without a connection, in a room (-1: none), in the group of its game type and
   // pageable. A member (type 0) tells newcomers of its room its standing.
@@ -195,6 +201,7 @@ class TestLobbyServer {
   void SignOnSequence(NSpPlayerID id);
   void Handle(const NSpMessageHeader* m);
   void HandleGroupEvent(const NSpMessageHeader* m);
+  void UpdateRoomAccess(int room);
   void HandleClientMessage(const NSpMessageHeader* m, Client& sender);
   void AnswerProfileRequest(NSpPlayerID asker, NSpPlayerID target);
   lobby::LobbyMessage Profile(NSpPlayerID id) const;

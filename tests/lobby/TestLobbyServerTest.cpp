@@ -568,18 +568,55 @@ TEST_F(LobbyServerTest, BroadcastsAndOfficerActionsNeedTheRightLevel) {
   EXPECT_FALSE(server.FindAccount("Bob")->banned);
 }
 
-// Authority is the server's own record: a client that puts itself into the admiral group is
-// taken out of it, and its kicks are refused.
-TEST_F(LobbyServerTest, ASelfMadeOfficerIsNotObeyed) {
+// A client changes only its own membership of rooms, busy and pageable; the officer groups are
+// the server's to give, and authority is the server's own record besides.
+TEST_F(LobbyServerTest, AClientCannotMakeItselfAnOfficer) {
   InetPort port = StartServer();
   ASSERT_TRUE(SignedOn(&ann, "Ann", "pw", kMember, port));
   ASSERT_TRUE(SignedOn(&bob, "Bob", "", kGuest, port));
-  NSpGroup_AddPlayer(ann.ref, kAdmiralGroup, ann.Id());
-  ASSERT_TRUE(Pump([&] { return !server.InGroup(kAdmiralGroup, ann.Id()); }));
+  for (NSpGroupID g : {kAdmiralGroup, kCaptainGroup, TestLobbyServer::GameTypeGroup(1)})
+    EXPECT_EQ(NSpGroup_AddPlayer(ann.ref, g, ann.Id()), kNSpAddPlayerFailedErr) << g;
+  for (NSpGroupID g : {TestLobbyServer::Room(0), kBusyGroup, kPageableGroup}) {
+    EXPECT_EQ(NSpGroup_AddPlayer(ann.ref, g, ann.Id()), 0) << g;
+    EXPECT_EQ(NSpGroup_AddPlayer(ann.ref, g, bob.Id()), kNSpAddPlayerFailedErr) << g;
+  }
+  EXPECT_EQ(NSpGroup_RemovePlayer(ann.ref, TestLobbyServer::GameTypeGroup(0), ann.Id()),
+            kNSpRemovePlayerFailedErr);
   SendFrom(ann, BuildText(kLobbyKickMessage, kNSpHostOnly, "Bob", TextForm::kMacRoman));
   ASSERT_TRUE(Pump([&] { return server.RefusedActions().size() == 1; }));
   ASSERT_TRUE(Settle(bob));
   EXPECT_EQ(bob.Count(kNSpGameTerminated), 0);
+}
+
+TEST_F(LobbyServerTest, AFullOrClosedRoomRefusesNewcomers) {
+  InetPort port = StartServer();
+  ASSERT_TRUE(SignedOn(&ann, "Ann", "pw", kMember, port));
+  const NSpGroupID room1 = TestLobbyServer::Room(1), room2 = TestLobbyServer::Room(2);
+  server.FillRoom(1, kFullRoom - 1);
+  ASSERT_EQ(NSpGroup_AddPlayer(ann.ref, room1, ann.Id()), 0);  // the fortieth
+  ASSERT_EQ(NSpGroup_RemovePlayer(ann.ref, room1, ann.Id()), 0);
+  server.FillRoom(1);
+  EXPECT_EQ(NSpGroup_AddPlayer(ann.ref, room1, ann.Id()), kNSpAddPlayerFailedErr);
+  server.EmptyRoom(1);
+  EXPECT_EQ(NSpGroup_AddPlayer(ann.ref, room1, ann.Id()), 0);
+
+  // A closed room, members-only or not, refuses everyone; its members may still leave.
+  server.CloseRoom(2, true);
+  EXPECT_EQ(NSpGroup_AddPlayer(ann.ref, room2, ann.Id()), kNSpAddPlayerFailedErr);
+  EXPECT_EQ(NSpGroup_RemovePlayer(ann.ref, room1, ann.Id()), 0);
+  server.CloseRoom(2, false);
+  EXPECT_EQ(NSpGroup_AddPlayer(ann.ref, room2, ann.Id()), 0);
+  // Clients coming and going keep the room's access up to date: the server closes it when the
+  // fortieth arrives and opens it when one leaves. (Their events are queued for the server by
+  // the time the call returns.)
+  server.FillRoom(3, kFullRoom - 1);
+  ASSERT_TRUE(SignedOn(&bob, "Bob", "", kGuest, port));
+  ASSERT_EQ(NSpGroup_AddPlayer(bob.ref, TestLobbyServer::Room(3), bob.Id()), 0);
+  server.Poll();
+  EXPECT_EQ(NSpGroup_AddPlayer(ann.ref, TestLobbyServer::Room(3), ann.Id()), kNSpAddPlayerFailedErr);
+  ASSERT_EQ(NSpGroup_RemovePlayer(bob.ref, TestLobbyServer::Room(3), bob.Id()), 0);
+  server.Poll();
+  EXPECT_EQ(NSpGroup_AddPlayer(ann.ref, TestLobbyServer::Room(3), ann.Id()), 0);
 }
 
 TEST_F(LobbyServerTest, RecordsWhatClientsReport) {
