@@ -662,7 +662,7 @@ TEST_F(LobbyServerTest, RecordsWhatClientsReport) {
       reinterpret_cast<const NSpMessageHeader*>(server.Last(kLobbyGameResultsMessage)->bytes.data()),
       &results));
   ASSERT_EQ(results.entries.size(), 4u);
-  EXPECT_EQ(results.entries[0].score, 512);
+  EXPECT_EQ(std::int32_t{results.entries[0].score}, 512);
   EXPECT_EQ(server.Count(kLobbyPointsMessage, ann.Id()), 2);  // to the server, then to the room
   EXPECT_EQ(server.FindAccount("Ann")->standing.points, 1250);
   EXPECT_FALSE(server.Listings().count(ann.Id()));
