@@ -15,15 +15,9 @@ using namespace lobby;
 namespace lobbytest {
 namespace {
 
-bool ToNumber(const std::string& s, long* out) {
-  char* end = nullptr;
-  *out = std::strtol(s.c_str(), &end, 0);
-  return !s.empty() && !*end;
-}
-
 bool ToRoom(const std::string& s, int* room) {
   long v;
-  if (!ToNumber(s, &v) || v < 0 || v >= kRoomCount) return false;
+  if (!ParseNumber(s, &v) || v < 0 || v >= kRoomCount) return false;
   *room = int(v);
   return true;
 }
@@ -41,20 +35,13 @@ bool ToProfileCue(const std::string& s, ProfileCue* cue) {
   return false;
 }
 
-std::vector<std::string> Split(const std::string& s, char by) {
-  std::vector<std::string> out;
-  std::stringstream in(s);
-  for (std::string part; std::getline(in, part, by);) out.push_back(part);
-  return out;
-}
-
 // NAME:PASSWORD[:RANK[:POINTS[:captain|admiral]]]
 bool ParseMember(const std::string& spec, Account* out) {
-  std::vector<std::string> f = Split(spec, ':');
+  std::vector<std::string> f = SplitList(spec, ':');
   long rank = 0, points = 0;
   if (f.size() < 2 || f[0].empty() || f[0].size() > 31 || f.size() > 5) return false;
-  if (f.size() > 2 && !ToNumber(f[2], &rank)) return false;
-  if (f.size() > 3 && !ToNumber(f[3], &points)) return false;
+  if (f.size() > 2 && !ParseNumber(f[2], &rank)) return false;
+  if (f.size() > 3 && !ParseNumber(f[3], &points)) return false;
   Officer o = kNotOfficer;
   if (f.size() > 4) {
     if (f[4] != "captain" && f[4] != "admiral") return false;
@@ -154,7 +141,7 @@ bool TestLobbyProgram::Configure(const std::vector<std::string>& args, std::stri
     if (a == "--address") {
       ok = value(&options_.address);
     } else if (a == "--port") {
-      ok = value(&v) && ToNumber(v, &n) && n >= 0 && n <= 65535;
+      ok = value(&v) && ParseNumber(v, &n) && n >= 0 && n <= 65535;
       options_.port = InetPort(n);
     } else if (a == "--backup-server") {
       ok = value(&v);
@@ -163,7 +150,7 @@ bool TestLobbyProgram::Configure(const std::vector<std::string>& args, std::stri
       primaryDown_ = true;
     } else if (a == "--backups") {
       ok = value(&v);
-      options_.backupServers = Split(v, ',');
+      options_.backupServers = SplitList(v);
       backupsGiven = true;
     } else if (a == "--refuse") {
       ok = value(&options_.refusal);
@@ -173,12 +160,12 @@ bool TestLobbyProgram::Configure(const std::vector<std::string>& args, std::stri
     } else if (a == "--unanswered") {
       options_.behaviour = Behaviour::kUnanswered;
     } else if (a == "--steps") {
-      ok = value(&v) && ToNumber(v, &n);
+      ok = value(&v) && ParseNumber(v, &n);
       options_.steps = unsigned(n);
     } else if (a == "--no-guests") {
       options_.guestsAllowed = false;
     } else if (a == "--premier-rooms") {
-      ok = value(&v) && ToNumber(v, &n);
+      ok = value(&v) && ParseNumber(v, &n);
       options_.premierRoomMask = std::uint32_t(n);
     } else if (a == "--closed-room") {
       ok = value(&v) && ToRoom(v, &room);
@@ -194,10 +181,10 @@ bool TestLobbyProgram::Configure(const std::vector<std::string>& args, std::stri
       ok = value(&v) && ParseMember(v, &account);
       accounts_.push_back(account);
     } else if (a == "--banner") {
-      ok = value(&v) && ToNumber(v, &n);
+      ok = value(&v) && ParseNumber(v, &n);
       options_.bannerOffer = std::int16_t(n);
     } else if (a == "--icon-version") {
-      ok = value(&v) && ToNumber(v, &n) && n >= 0;
+      ok = value(&v) && ParseNumber(v, &n) && n >= 0;
       iconVersion = std::uint32_t(n);
     } else {
       *error = "unknown option " + a;
@@ -302,7 +289,7 @@ bool TestLobbyProgram::Command(const std::string& line) {
     std::printf("ok quit\n");
     std::fflush(stdout);
     return false;
-  } else if (verb == "fill" && ToRoom(a, &room) && (b.empty() || ToNumber(b, &n))) {
+  } else if (verb == "fill" && ToRoom(a, &room) && (b.empty() || ParseNumber(b, &n))) {
     server.FillRoom(room, b.empty() ? kFullRoom : int(n));
   } else if (verb == "empty" && ToRoom(a, &room)) {
     server.EmptyRoom(room);
@@ -333,7 +320,7 @@ bool TestLobbyProgram::Command(const std::string& line) {
     game.creatorCode = kRuvezoCreatorCode;
     std::strcpy(game.gameTypeName, "Ruvezo");
     server.SyntheticListing(server.SyntheticIn(room), room, game);
-  } else if ((verb == "send" || verb == "forge") && ToNumber(a, &n) && !b.empty()) {
+  } else if ((verb == "send" || verb == "forge") && ParseNumber(a, &n) && !b.empty()) {
     NSpPlayerID to = Addressee(b);
     std::string arg;
     std::getline(words >> std::ws, arg);

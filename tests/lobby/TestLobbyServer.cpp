@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "platform/pictures/ImageFiles.h"
 #include "tests/lobby/MessageSummary.h"
@@ -61,26 +62,20 @@ const char* OfficerName(Officer o) {
   return o == kAdmiral ? "admiral" : o == kCaptain ? "captain" : "no officer";
 }
 
-// A number given with a command; `fallback` when there is none or it is not a number.
-long Number(const std::string& s, long fallback) {
+}  // namespace
+
+bool ParseNumber(const std::string& s, long* out) {
   char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 0);
-  return s.empty() || *end ? fallback : v;
+  *out = std::strtol(s.c_str(), &end, 0);
+  return !s.empty() && !*end;
 }
 
-std::vector<std::string> SplitList(const std::string& s) {
+std::vector<std::string> SplitList(const std::string& s, char by) {
   std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at <= s.size() && !s.empty()) {
-    std::size_t comma = s.find(',', at);
-    out.push_back(s.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-    if (comma == std::string::npos) break;
-    at = comma + 1;
-  }
+  std::stringstream in(s);
+  for (std::string part; std::getline(in, part, by);) out.push_back(part);
   return out;
 }
-
-}  // namespace
 
 OSStatus TestLobbyServer::Start(const Options& options) {
   Stop();
@@ -198,22 +193,20 @@ NSpPlayerID TestLobbyServer::FindByName(const std::string& name) const {
   return 0;
 }
 
-bool TestLobbyServer::InGroup(NSpGroupID group, NSpPlayerID id) const {
+std::vector<NSpPlayerID> TestLobbyServer::Members(NSpGroupID group) const {
   NSpGroupInfoPtr info = nullptr;
-  if (!game_ || NSpGroup_GetInfo(game_, group, &info) != 0) return false;
-  bool in = std::find(info->players, info->players + info->playerCount, id) !=
-            info->players + info->playerCount;
+  if (!game_ || NSpGroup_GetInfo(game_, group, &info) != 0) return {};
+  std::vector<NSpPlayerID> members(info->players, info->players + info->playerCount);
   NSpGroup_ReleaseInfo(game_, info);
-  return in;
+  return members;
 }
 
-int TestLobbyServer::PlayersInRoom(int room) const {
-  NSpGroupInfoPtr info = nullptr;
-  if (!game_ || NSpGroup_GetInfo(game_, Room(room), &info) != 0) return 0;
-  int n = int(info->playerCount);
-  NSpGroup_ReleaseInfo(game_, info);
-  return n;
+bool TestLobbyServer::InGroup(NSpGroupID group, NSpPlayerID id) const {
+  std::vector<NSpPlayerID> members = Members(group);
+  return std::find(members.begin(), members.end(), id) != members.end();
 }
+
+int TestLobbyServer::PlayersInRoom(int room) const { return int(Members(Room(room)).size()); }
 
 // Authority comes from the server's own accounts, never from the groups a client sits in.
 Officer TestLobbyServer::OfficerLevel(NSpPlayerID id) const {
@@ -305,16 +298,14 @@ void TestLobbyServer::FillRoom(int room, int players) {
 }
 
 void TestLobbyServer::EmptyRoom(int room) {
-  std::vector<NSpPlayerID> gone;
-  for (const auto& [id, c] : clients_)
-    if (c.synthetic && InGroup(Room(room), id)) gone.push_back(id);
-  for (NSpPlayerID id : gone) RemoveSyntheticPlayer(id);
+  for (NSpPlayerID id : Members(Room(room)))
+    if (const Client* c = Find(id); c && c->synthetic) RemoveSyntheticPlayer(id);
   UpdateRoomAccess(room);
 }
 
 NSpPlayerID TestLobbyServer::SyntheticIn(int room) {
-  for (const auto& [id, c] : clients_)
-    if (c.synthetic && InGroup(Room(room), id)) return id;
+  for (NSpPlayerID id : Members(Room(room)))
+    if (const Client* c = Find(id); c && c->synthetic) return id;
   return AddSyntheticPlayer("Regular " + std::to_string(++syntheticSerial_), room);
 }
 
@@ -348,6 +339,7 @@ void TestLobbyServer::SyntheticListing(NSpPlayerID from, int room, const TLobbyG
 LobbyMessage TestLobbyServer::ServerMessage(std::int32_t what, NSpPlayerID to,
                                             const std::string& arg) {
   LobbyMessage m;
+  long n = 0;
   const Standing& s = StandingOf(to);
   const auto& types = options_.gameTypes;
   switch (what) {
@@ -397,7 +389,7 @@ LobbyMessage TestLobbyServer::ServerMessage(std::int32_t what, NSpPlayerID to,
       m = BuildBackupServers(arg.empty() ? options_.backupServers : SplitList(arg));
       break;
     case kLobbyPremierRoomsMessage:
-      m = BuildPremierRooms(std::uint32_t(Number(arg, long(options_.premierRoomMask))));
+      m = BuildPremierRooms(std::uint32_t(ParseNumber(arg, &n) ? n : options_.premierRoomMask));
       break;
     case kLobbyStandingMessage:
       m = BuildStanding(s.rank, std::uint32_t(s.points), to);
@@ -407,19 +399,19 @@ LobbyMessage TestLobbyServer::ServerMessage(std::int32_t what, NSpPlayerID to,
       m = Profile(to);
       break;
     case kLobbyBannerOfferMessage: {
-      auto id = std::int16_t(Number(arg, 32000));
+      auto id = std::int16_t(ParseNumber(arg, &n) ? n : 32000);
       Picture p = PictureOf(options_.banners, id, true);
       m = BuildBannerOffer(id, p.link, p.version);
       break;
     }
     case kLobbyIconDataMessage: {
-      auto id = std::int16_t(Number(arg, 4));
+      auto id = std::int16_t(ParseNumber(arg, &n) ? n : 4);
       Picture p = PictureOf(options_.icons, id, false);
       m = BuildIconData(id, p.version, p.jpeg);
       break;
     }
     case kLobbyBannerDataMessage: {
-      auto id = std::int16_t(Number(arg, 32000));
+      auto id = std::int16_t(ParseNumber(arg, &n) ? n : 32000);
       Picture p = PictureOf(options_.banners, id, true);
       m = BuildBannerData(id, p.link, p.version, p.jpeg);
       break;
@@ -513,11 +505,7 @@ void TestLobbyServer::HandleGroupEvent(const NSpMessageHeader* m) {
   Print("group " + Who(e->player) + (added ? " entered " : " left ") + GroupName(e->group));
   if (!added || !inRoom) return;
   // A newcomer hears every member's standing and every game listed in the room.
-  NSpGroupInfoPtr info = nullptr;
-  if (NSpGroup_GetInfo(game_, e->group, &info) != 0) return;
-  std::vector<NSpPlayerID> members(info->players, info->players + info->playerCount);
-  NSpGroup_ReleaseInfo(game_, info);
-  for (NSpPlayerID id : members) {
+  for (NSpPlayerID id : Members(e->group)) {
     const Client* s = Find(id);
     if (!s || !s->synthetic || s->type != 0) continue;
     SendAs(id, BuildStanding(s->standing.rank, std::uint32_t(s->standing.points), e->player));

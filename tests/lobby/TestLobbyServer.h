@@ -90,6 +90,10 @@ struct Received {
   lobby::LobbyMessage bytes;
 };
 
+// The text arguments of cues, as the program's commands give them.
+bool ParseNumber(const std::string& s, long* out);
+std::vector<std::string> SplitList(const std::string& s, char by = ',');
+
 class TestLobbyServer {
  public:
   struct Options {
@@ -210,6 +214,7 @@ class TestLobbyServer {
   void SetOfficer(NSpPlayerID id, Officer level);
   const Standing& StandingOf(NSpPlayerID id) const;
   const Client* Find(NSpPlayerID id) const;
+  std::vector<NSpPlayerID> Members(NSpGroupID group) const;
   std::string Who(NSpPlayerID id) const;
   std::string Addressee(NSpPlayerID to) const;
   std::string GroupName(NSpGroupID g) const;
