@@ -32,6 +32,33 @@ std::string Entries(const Summary& s) {
   return out;
 }
 
+// Messages summed up by their name, and for a text message its text.
+struct Named {
+  std::int32_t what;
+  const char* name;
+  bool text;
+};
+constexpr Named kNamed[] = {
+    {kLobbyRoomChatMessage, "chat", true},
+    {kLobbyGameRemovedMessage, "listing removed", false},
+    {kLobbyKeepAliveMessage, "keep-alive", false},
+    {kLobbyPingMessage, "ping", false},
+    {kLobbyPingReplyMessage, "ping reply", false},
+    {kLobbyAdminBroadcastMessage, "admin broadcast", true},
+    {kLobbyNewPasswordMessage, "new password (not shown)", false},
+    {kLobbyGhostReplyMessage, "ghost reply", false},
+    {kLobbyEmailMessage, "e-mail", true},
+    {kLobbyWebPageMessage, "web page", true},
+    {kLobbyNotesMessage, "notes", true},
+    {kLobbyPrivateChatMessage, "private chat", true},
+    {kLobbyKickMessage, "kick", true},
+    {kLobbyBanMessage, "ban", true},
+    {kLobbyPromoteMessage, "promote", true},
+    {kLobbyDemoteMessage, "demote", true},
+    {kLobbyPageMessage, "page", false},
+    {kLobbyModeratorBroadcastMessage, "moderator broadcast", true},
+};
+
 }  // namespace
 
 std::string Quoted(const std::string& text) {
@@ -58,12 +85,10 @@ std::string Quoted(const std::string& text) {
 }
 
 std::string SummariseMessage(const NSpMessageHeader* m) {
+  for (const Named& n : kNamed)
+    if (n.what == m->what) return n.text ? std::string(n.name) + " " + Text(m) : n.name;
   const std::string malformed = "malformed, " + std::to_string(m->messageLen) + " bytes";
   switch (m->what) {
-    case kLobbyRoomChatMessage:
-      return "chat " + Text(m);
-    case kLobbyPrivateChatMessage:
-      return "private chat " + Text(m);
     case kLobbyGameListingMessage: {
       TLobbyGameRecord r;
       if (!ReadGameListing(m, &r)) return "listing, " + malformed;
@@ -74,22 +99,6 @@ std::string SummariseMessage(const NSpMessageHeader* m) {
              std::to_string(r.passwordRequired) + " type " + Code(r.creatorCode) + " " +
              Quoted(r.gameTypeName);
     }
-    case kLobbyGameRemovedMessage:
-      return "listing removed";
-    case kLobbyKeepAliveMessage:
-      return "keep-alive";
-    case kLobbyPingMessage:
-      return "ping";
-    case kLobbyPingReplyMessage:
-      return "ping reply";
-    case kLobbyGhostReplyMessage:
-      return "ghost reply";
-    case kLobbyAdminBroadcastMessage:
-      return "admin broadcast " + Text(m);
-    case kLobbyModeratorBroadcastMessage:
-      return "moderator broadcast " + Text(m);
-    case kLobbyNewPasswordMessage:
-      return "new password (not shown)";
     case kLobbyPointsMessage: {
       Points p;
       if (!ReadPoints(m, &p)) return "points, " + malformed;
@@ -106,22 +115,6 @@ std::string SummariseMessage(const NSpMessageHeader* m) {
       if (!ReadProfileRequest(m, &id)) return "profile request, " + malformed;
       return "profile request for " + std::to_string(std::int32_t(id));
     }
-    case kLobbyEmailMessage:
-      return "e-mail " + Text(m);
-    case kLobbyWebPageMessage:
-      return "web page " + Text(m);
-    case kLobbyNotesMessage:
-      return "notes " + Text(m);
-    case kLobbyKickMessage:
-      return "kick " + Text(m);
-    case kLobbyBanMessage:
-      return "ban " + Text(m);
-    case kLobbyPromoteMessage:
-      return "promote " + Text(m);
-    case kLobbyDemoteMessage:
-      return "demote " + Text(m);
-    case kLobbyPageMessage:
-      return "page";
     case kLobbyGameRosterMessage: {
       Summary s;
       if (!ReadGameRoster(m, &s)) return "roster, " + malformed;
