@@ -105,10 +105,10 @@ Commands on standard input (NAME is a signed-on player's name, "all" for everyon
   empty ROOM             the synthetic players of ROOM leave
   close ROOM / open ROOM ROOM refuses newcomers / takes them again
   add NAME ROOM [guest]  a synthetic player enters ROOM
-  remove NAME            a synthetic player leaves
   chat ROOM TEXT         a synthetic player of ROOM says TEXT
   page NAME              a synthetic player pages NAME (when NAME accepts pages)
-  list ROOM GAME         a synthetic player of ROOM lists a game named GAME
+  list ROOM GAME         a synthetic player of ROOM lists a joinable game named GAME that
+                         nobody hosts (a join fails)
   send WHAT NAME [ARG]   the server sends message WHAT (519, 525, 526, 527, 528, 536, 537,
                          538, 539, 540, 541, 543, 544, 547, 548, 551, 553, 557, 565, 571, 573,
                          574, 516) to NAME; ARG is its text, address, id or list
@@ -116,7 +116,7 @@ Commands on standard input (NAME is a signed-on player's name, "all" for everyon
   refuse TEXT            refuse every sign-on from now on with TEXT
   accept                 approve sign-ons again
   profiles CUE           as --profiles
-  kick NAME              the server signs NAME off
+  kick NAME              the server signs NAME off (a synthetic player leaves)
   quit                   stop the servers and end
 )";
 }
@@ -300,11 +300,6 @@ bool TestLobbyProgram::Command(const std::string& line) {
     words >> type;
     if (!server.AddSyntheticPlayer(a, room, type == "guest" ? 1 : 0, Standing{1, 100, 1, 1}))
       error = "could not add " + a;
-  } else if (verb == "remove" && !rest.empty()) {
-    if (NSpPlayerID id = server.FindByName(rest))
-      server.RemoveSyntheticPlayer(id);
-    else
-      error = "no player " + rest;
   } else if (verb == "chat" && ToRoom(a, &room)) {
     server.SyntheticChat(server.SyntheticIn(room), room, tail);
   } else if (verb == "page" && Addressee(rest) > 0) {
