@@ -36,6 +36,8 @@
 #include "platform/waits/Waits.h"
 #include "scene/Location.h"
 #include "scene/Players.h"
+#include "scene/PluginCatalog.h"
+#include "scene/Plugins.h"
 #include "scene/Songs.h"
 
 std::uint8_t TfrmGameHelpers::SwitchingProgram = 0;
@@ -351,7 +353,18 @@ bool TfrmGameHelpers::PeekHiddenPicture() {
   return true;
 }
 
-void TfrmGameHelpers::RefreshPlugInList() {}
+void TfrmGameHelpers::RefreshPlugInList() {
+  if (!frmPlugIns || !frmPlayers) return;
+  frmPlugIns->BeginPlugInUpdate();
+  for (std::uint8_t seat = 2; seat <= 4; ++seat) {
+    std::string name = frmPlayers->GetPuppetPlugInName(seat);
+    // Pictures of a network game's players are no solo opponents: "???" names no plug-in, so
+    // the seat gets a random one.
+    if (IsCEPuppet(name) || SameText(name, "plaShadow4ce.dll")) name = "???";
+    frmPlugIns->ChangePuppetPlugIn(seat, name);
+  }
+  frmPlugIns->EndPlugInUpdate();
+}
 
 void TfrmGameHelpers::PictureBounds(const QImage* picture, TRect& bounds) {
   bounds = {0, 0, 0, 0};
@@ -428,10 +441,10 @@ class TWindowSettingsHost : public TSettingsHost {
       top = 50, left = 50, height = 300;
       return;
     }
-    const QRect frame = frmStatistics->geometry();
-    top = frame.top();
-    left = frame.left();
-    height = frame.height();
+    // Where move() put it: the frame's corner, not the client area's.
+    top = frmStatistics->pos().y();
+    left = frmStatistics->pos().x();
+    height = frmStatistics->height();
   }
   void MainWindowSize(int& width, int& height) override {
     const QRect frame = frmmain ? frmmain->frameGeometry() : QRect(0, 0, 626, 464);
@@ -439,9 +452,9 @@ class TWindowSettingsHost : public TSettingsHost {
     height = frame.height();
   }
   void MainWindowPlace(int& top, int& left) override {
-    const QRect frame = frmmain ? frmmain->normalGeometry() : QRect(100, 100, 0, 0);
-    top = frame.top();
-    left = frame.left();
+    const QPoint frame = frmmain ? frmmain->NormalFramePlace : QPoint(100, 100);
+    top = frame.y();
+    left = frame.x();
   }
   void MoveMainWindow(int top, int left) override {
     if (frmmain && !frmmain->isFullScreen()) frmmain->move(left, top);

@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -396,7 +397,13 @@ void Tfrmmain::ApplyClientHeight(int height) {
     client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
   PlaceClientArea();
-  if (!isFullScreen()) adjustSize();
+  // The window takes the size of what it holds and offers no other: no resize, no maximise.
+  // Full screen lifts that, the screen being the window then.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (isFullScreen()) return;
+  adjustSize();
+  if (tableScale_ == 1.0) setFixedSize(size());
 }
 
 void Tfrmmain::PlaceClientArea() {
@@ -454,6 +461,16 @@ QPoint Tfrmmain::TableToScreen(QPoint tablePoint) const {
   const double scale = table_->Scale();
   return table_->mapToGlobal(
       QPoint(int(std::lround(tablePoint.x() * scale)), int(std::lround(tablePoint.y() * scale))));
+}
+
+QRect Tfrmmain::WindowRectInTablePixels() const {
+  const double scale = table_->Scale();
+  if (scale == 1.0) return QRect(0, 0, frameGeometry().width(), frameGeometry().height());
+  const QPoint origin = table_->mapToGlobal(QPoint(0, 0));
+  const QRect frame = frameGeometry();
+  auto table = [&](int screen, int at) { return int(std::floor((screen - at) / scale)); };
+  return QRect(QPoint(table(frame.left(), origin.x()), table(frame.top(), origin.y())),
+               QPoint(table(frame.right(), origin.x()), table(frame.bottom(), origin.y())));
 }
 
 int Tfrmmain::OuterWidthInTablePixels() const {
@@ -538,7 +555,9 @@ void Tfrmmain::Opponents1Click() {
   if (isActiveWindow()) FormActivate();
 }
 void Tfrmmain::ShowScorePad1Click() {
-  if (frmStatistics) frmStatistics->show();
+  if (!frmStatistics) return;
+  frmStatistics->show();
+  frmStatistics->raise();
 }
 void Tfrmmain::ShowLastTrick1Click() {
   if (!frmGameHelpers || gTrickNumber < 1 || gTrickNumber > 13) return;
@@ -547,8 +566,13 @@ void Tfrmmain::ShowLastTrick1Click() {
 }
 
 void Tfrmmain::Tutor1Click() {
+  if (frmLocation) frmLocation->HideStatusText();
   gTutor = !gTutor;
-  if (gTutor) gDemonstration = 0;
+  if (Flow) Flow->SetTurnText(false);
+  if (gTutor)
+    gDemonstration = 0;
+  else if (frmGameHelpers)
+    frmGameHelpers->ClearCardHighlight();
   Tutor1->setChecked(gTutor);
 }
 
@@ -596,6 +620,11 @@ void Tfrmmain::FormShow() {
 
 void Tfrmmain::StartUp() {
   CreateWindows();  // those not made yet (a test may make the main window alone)
+  // The Score Pad stays above the table, the full-screen table too.
+  if (frmStatistics && windowHandle()) {
+    frmStatistics->winId();
+    frmStatistics->windowHandle()->setTransientParent(windowHandle());
+  }
   frmLocation->SetPresenter([this](const TRect& r) {
     table_->Present(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
   });
@@ -721,6 +750,7 @@ void Tfrmmain::HideSeatBubbles() {
 
 void Tfrmmain::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
+  if (!isFullScreen() && !isMinimized()) NormalFramePlace = pos();
   if (gGamePhase != 0) HideSeatBubbles();
 }
 

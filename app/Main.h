@@ -129,6 +129,11 @@ class Tfrmmain : public QMainWindow {
   // The window's outer width as the table sees it: in full screen, where the window is the
   // screen and the table is centred on it, the table's own width.
   int OuterWidthInTablePixels() const;
+  // The window's outer rectangle in the table's coordinates: from the client's origin in a
+  // window, the whole screen mapped through the table's scale in full screen.
+  QRect WindowRectInTablePixels() const;
+  // Where the window's frame was last placed outside full screen, for the settings.
+  QPoint NormalFramePlace{100, 100};
   void RefreshTable();
   int ClientHeight() const;
   TTableSurface* Table() const { return table_; }

@@ -195,6 +195,7 @@ void Tfrmmain::TableKeyDown() { GameStep(); }
 
 void Tfrmmain::TableClick() {
   if (TfrmGameHelpers::PeekHiddenPicture()) return;
+  if (gTrickNumber > 0 && frmLocation) frmLocation->HideScorePad();
   if (!GameModeIs(gGameMode, "solo") || gGamePhase > 15) {
     if (frmGameHelpers) frmGameHelpers->ShowPlayerInfo(LastMessage.x, LastMessage.y);
   }
@@ -204,6 +205,7 @@ void Tfrmmain::TableClick() {
       frmLocation->HideStatusText();
       frmLocation->RedrawTable();
     }
+    if (frmStatistics) frmStatistics->UpdateScorePad();
     return;
   }
   if (GameStep()) return;

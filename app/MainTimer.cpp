@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 
+#include "app/Gamehelpers.h"
 #include "app/Main.h"
 #include "app/Settings.h"
 #include "engine/Tables.h"
@@ -31,9 +32,8 @@ THoverState gHover;
 
 // The hover point lies within the main window's outer size.
 bool InsideWindow(const Tfrmmain& w, int x, int y) {
-  const QRect frame = w.frameGeometry();
-  const TRect window{0, 0, frame.width(), frame.height()};
-  return HitRect(window, x, y);
+  const QRect r = w.WindowRectInTablePixels();
+  return HitRect(TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, x, y);
 }
 
 bool SeatIsFree(int seat) {
@@ -106,7 +106,7 @@ void Tfrmmain::TimerHoverStep() {
   bool free[5] = {};
   for (int seat = 2; seat <= 4; ++seat)
     free[seat] = frmPlayers->IsSeatInPlay(seat) && SeatIsFree(seat);
-  const int width = frameGeometry().width();
+  const int width = OuterWidthInTablePixels();
   const int target = x < width / 3 ? 2 : x < 2 * (width / 3) ? 3 : 4;
   const std::uint64_t ticks = TickCount60();
   if (frmPlayers->IsSeatInPlay(target) && y < frmPlayers->PuppetEyesRect(target, 2).top) {
@@ -147,10 +147,7 @@ void Tfrmmain::TimerGameStep() {
   GameStep();
   const std::uint64_t now = TickCount60();
   if (now > gHover.keepAliveTime && AnySoundChannelPlaying()) {
-    if (gSoundEffects && gResourceModule) {
-      const auto wave = gResourceModule->Wave(kKeepAliveWave);
-      if (!wave.empty()) PlayWaveOnFreeChannel(wave, 3);
-    }
+    if (frmGameHelpers) frmGameHelpers->PlaySound(kKeepAliveWave);
     gHover.keepAliveTime = now + 5;
   }
   if (Animating()) return;
@@ -159,7 +156,6 @@ void Tfrmmain::TimerGameStep() {
   if (GetPointerPoint().y() >= -15) return;
   if (now <= gHover.idleTalkTime) return;
   if (RandomRange(0, 19) != 1) return;
-  const int seat = RandomRange(2, 4);
-  frmPlayers->SayRandomPhrase(static_cast<std::uint8_t>(seat), 60);
-  gHover.idleTalkTime = now + RandomRange(4, 8) * 60;
+  if (frmGameHelpers) frmGameHelpers->SpeakAndWait(RandomRange(2, 4), 60);
+  gHover.idleTalkTime = TickCount60() + RandomRange(4, 8) * 60;
 }

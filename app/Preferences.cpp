@@ -244,6 +244,10 @@ void TfrmSettings::FormCreate() {
   gDialogHooks.setDisplayResolution(width, height);
   DesktopWidth = width;
   DesktopHeight = height;
+  FillPuppetLists();
+}
+
+void TfrmSettings::FillPuppetLists() {
   FileCE.clear(), CEFile.clear(), FilePla.clear(), PlaFile.clear();
   NetworkPersonaPlugInMenu->clear();
   const TPluginCatalog& catalog = PluginCatalog();
@@ -465,7 +469,9 @@ void TfrmSettings::Button2Click() { DialogShowHelp(kHelpPreferences); }
 
 void ShowPreferencesDialog(QWidget* parent, int page) {
   if (!frmSettings) frmSettings = new TfrmSettings(parent ? parent : DialogMainWindow());
-  frmSettings->FormCreate();
+  // Not FormCreate: in full screen the display would read as 800 x 600 and leaving full screen
+  // from here would switch to that same size.
+  frmSettings->FillPuppetLists();
   if (page >= 0) frmSettings->Tabs->setCurrentIndex(page);
   frmSettings->exec();
 }

@@ -29,7 +29,11 @@ class TfrmSettings : public QDialog {
  public:
   explicit TfrmSettings(QWidget* parent = nullptr);
 
+  // Records the desktop's size, once, then fills the puppet lists.
   void FormCreate();
+  // The puppet lists from the plug-in catalog, read once the main window shows; again at every
+  // showing of the dialog.
+  void FillPuppetLists();
   void FormShow();
   void okClick();
   void cancelClick();

@@ -266,11 +266,10 @@ void StartSound() {
 
 void StopSoundsForExit(bool exitSound) {
   StopAllSounds();
-  if (!exitSound || !gSoundEffects || !gResourceModule) return;
-  const auto wave = gResourceModule->Wave(kExitWave);
-  if (wave.empty()) return;
-  PlayWaveOnChannel(0, wave, 3);
-  HoldThreadFor(std::chrono::milliseconds(10 * 1000 / 60));
+  if (!exitSound) return;
+  // The location's own good-bye when it has one: it is still loaded at this point.
+  PlaySoundOnChannel0(int(kExitWave));
+  if (frmGameHelpers) frmGameHelpers->WaitTicks(10);
 }
 
 void ReleaseSound() { ReleaseDirectSound(); }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QComboBox>
 #include <QDropEvent>
 #include <QMimeData>
@@ -33,7 +35,8 @@ TEST(DialogWiring, OneDroppedFileBecomesTheCustomPictureAndSeveralAreRefused) {
   gGlimletHooks.showMessage = [&](const std::string& text) { messages.push_back(text); };
   gGlimletHooks.playerPuppetFile = [] { return std::string("plaZira.dll"); };
   if (!frmGlimlets) frmGlimlets = new TfrmGlimlets;
-  const fs::path folder = fs::temp_directory_path() / "ruvezo-dialog-drop";
+  const fs::path folder =
+      fs::temp_directory_path() / ("ruvezo-dialog-drop-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   const fs::path good = folder / "me.bmp", bad = folder / "broken.jpg";
   QImage picture(200, 100, QImage::Format_RGB32);
@@ -88,7 +91,8 @@ TEST(DialogWiring, RulesFromTheDialogComeBackFromTheSettings) {
   dialog.leadStyle->setCurrentIndex(0);
   dialog.Button2Click();
 
-  const fs::path file = fs::temp_directory_path() / "ruvezo-dialog-rules-settings";
+  const fs::path file =
+      fs::temp_directory_path() / ("ruvezo-dialog-rules-settings-" + std::to_string(::getpid()));
   fs::remove(file);
   TSettingsHostDefaults host;
   {

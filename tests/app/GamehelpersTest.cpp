@@ -19,34 +19,13 @@
 #include "resources/ProgramResources.h"
 #include "scene/Location.h"
 #include "scene/SoundEffects.h"
+#include "tests/app/FakeWaveModule.h"
 
 namespace {
 
 int argc = 1;
 char arg0[] = "app_tests";
 char* argv[] = {arg0, nullptr};
-
-// A location's sound module holding only the WAVEs a test gives it.
-class TFakeModule final : public ResourceModule {
- public:
-  explicit TFakeModule(std::string path) : path_(std::move(path)) {}
-  std::map<std::uint32_t, std::vector<std::uint8_t>> waves;
-  std::span<const std::uint8_t> Bitmap(std::uint32_t) const override { return {}; }
-  bool LoadString(std::uint32_t, std::string&, std::size_t) const override { return false; }
-  std::span<const std::uint8_t> Wave(std::uint32_t id) const override {
-    const auto it = waves.find(id);
-    return it == waves.end() ? std::span<const std::uint8_t>() : it->second;
-  }
-  const std::string& Path() const override { return path_; }
-
- private:
-  std::string path_;
-};
-
-std::size_t FramesOf(std::span<const std::uint8_t> wave) {
-  TWaveClip clip;
-  return ParseWave(wave, clip) == TWaveError::None ? clip.Frames() : 0;
-}
 
 std::size_t Channel0Frames() { return gSoundChannels[0] ? gSoundChannels[0]->Clip().Frames() : 0; }
 

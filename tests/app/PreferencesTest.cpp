@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -178,10 +180,11 @@ TEST_F(PreferencesTest, ChoosingAPlugInPuppetGreetsOnce) {
 }
 
 TEST_F(PreferencesTest, CEPuppetsComeFirstAndDoNotGreet) {
-  const fs::path data = fs::temp_directory_path() / "ruvezo-preferences-data";
+  const fs::path data =
+      fs::temp_directory_path() / ("ruvezo-preferences-data-" + std::to_string(::getpid()));
   fs::create_directories(data / "Plug Ins" / "CE Bob");
   PluginCatalog().Scan(std::getenv("RUVEZO_PLUGIN_DIR"), data.string());
-  dialog->FormCreate();
+  dialog->FillPuppetLists();
   dialog->FormShow();
   ASSERT_EQ(dialog->CEFile, std::vector<std::string>{"Plug Ins\\CE Bob"});
   EXPECT_EQ(dialog->FileCE, std::vector<std::string>{"[CE Bob]"});
@@ -199,7 +202,8 @@ TEST_F(PreferencesTest, CEPuppetsComeFirstAndDoNotGreet) {
 }
 
 TEST_F(PreferencesTest, SetThenCancelKeepsTheChosenPicture) {
-  const fs::path photo = fs::temp_directory_path() / "ruvezo-preferences-photo.bmp";
+  const fs::path photo = fs::temp_directory_path() /
+                         ("ruvezo-preferences-photo-" + std::to_string(::getpid()) + ".bmp");
   {
     QImage image(100, 50, QImage::Format_RGB32);
     image.fill(Qt::blue);

@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: MIT
 // The program as it starts, offscreen: every window made and every hook bound by the program's
 // own start-up, the main window shown and active, with a settings file and a data folder of the
-// test's own (a second run: no full-screen question, no first-run offer).
+// test's own (a second run: no full-screen question, no first-run offer). Every message box is
+// read and closed as soon as it shows.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -45,6 +49,15 @@ class ProgramTest : public ::testing::Test {
     ::setenv("RUVEZO_DATA", (folder_ / "data").c_str(), 1);
     ::setenv("RUVEZO_SOUND", "silent", 1);
     SeedRandom(20261218);
+    boxCloser_ = new QTimer;
+    boxCloser_->setInterval(10);
+    QObject::connect(boxCloser_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxes_.push_back(box->text().toStdString());
+        box->close();
+      }
+    });
+    boxCloser_->start();
   }
   void TearDown() override {
     if (frmmain) {
@@ -53,6 +66,7 @@ class ProgramTest : public ::testing::Test {
       delete frmmain;
       frmmain = nullptr;
     }
+    delete boxCloser_;
     std::filesystem::remove_all(folder_);
   }
 
@@ -84,4 +98,6 @@ class ProgramTest : public ::testing::Test {
   }
 
   std::filesystem::path folder_;
+  std::vector<std::string> boxes_;  // the texts of the message boxes shown, in order
+  QTimer* boxCloser_ = nullptr;
 };
