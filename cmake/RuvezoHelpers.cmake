@@ -10,6 +10,7 @@ function(ruvezo_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(env QT_QPA_PLATFORM=offscreen RUVEZO_SOUND=silent XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime
+      TMPDIR=${CMAKE_BINARY_DIR}/tmp
       RUVEZO_PLUGIN_DIR=${RUVEZO_OUTPUT_DIR} ${T_ENV})
   # Through an env launcher rather than the ENVIRONMENT property, which test discovery splits
   # so that only the first variable would be set.
@@ -74,4 +75,6 @@ include(ResourceDll)
 include(ProgramResources)
 
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xdg-runtime)
+# Each build's tests keep their scratch files apart from another build's running beside it.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tmp)
 file(CHMOD ${CMAKE_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
