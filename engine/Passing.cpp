@@ -32,6 +32,22 @@ void PassLowSideCards(const THand& hand, TPass& out, int count) {
   }
 }
 
+// Short of side cards, the partner tops up with his lowest Ruvezo: the nil bidder gives the full
+// count, and a hand that received more cards than it gave would lose one.
+void TopUpWithLowRuvezo(const THand& hand, TPass& out, int count) {
+  for (int place = 0; place < count; ++place) {
+    if (out[place] != kNoCard) continue;
+    int lowest = -1;
+    for (int slot = 0; slot < 13; ++slot) {
+      const TCard card = hand[slot];
+      if (card == kNoCard || !IsSpade(card) || PassHasCard(out, card)) continue;
+      if (lowest < 0 || CardRank(card) < CardRank(hand[lowest])) lowest = slot;
+    }
+    if (lowest < 0) return;
+    out[place] = hand[lowest];
+  }
+}
+
 int Pick(TSeat seat, const THand& cards, TPlayStrategy code, std::uint8_t skill) {
   return PickCardForStrategy(seat, cards, code, skill);
 }
@@ -80,6 +96,7 @@ void ChooseCardsToPass(TSeat seat, const THand& hand, std::uint8_t skill, bool p
   const int n = std::clamp<int>(count, 0, 4);
   if (partnerOfNil) {
     PassLowSideCards(hand, out, n);
+    TopUpWithLowRuvezo(hand, out, n);
     return;
   }
   THand copy = hand;

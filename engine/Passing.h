@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The cards a computer player gives its partner after a nil or blind-nil bid: the nil bidder's
-// partner gives his lowest side cards, the nil bidder sheds the high cards that would win tricks.
+// partner gives his lowest side cards (topped up with his lowest Ruvezo when he holds too few),
+// the nil bidder sheds the high cards that would win tricks.
 // Called through the per-seat pass entry points of CardMemory.h.
 #pragma once
 

@@ -41,9 +41,31 @@ TEST_F(PassingTest, PartnerOfNilGivesLowestSideCards) {
   EXPECT_FALSE(PassHasCard(four, C(0, kRuvezo)));  // Ruvezo are never given
 }
 
-TEST_F(PassingTest, PartnerOfNilNeverGivesRuvezo) {
-  const THand hand = Hand({C(0, 0), C(1, 0), C(2, 0), C(3, 0), C(9, kHearts)});
-  EXPECT_EQ(Pass(hand, 4, true, 2), (TPass{C(9, kHearts), kNoCard, kNoCard, kNoCard}));
+// Giving fewer than the nil bidder gives him would leave a hand of twelve cards, and a last
+// trick waiting for a card that does not exist.
+TEST_F(PassingTest, PartnerOfNilShortOfSideCardsTopsUpWithHisLowestRuvezo) {
+  const THand hand = Hand({C(12, 0), C(11, 0), C(10, 0), C(9, 0), C(8, 0), C(7, 0), C(6, 0),
+                           C(5, 0), C(4, 0), C(3, 0), C(2, 0), C(9, kHearts), C(4, kClubs)});
+  EXPECT_EQ(Pass(hand, 4, true, 4), (TPass{C(4, kClubs), C(9, kHearts), C(2, 0), C(3, 0)}));
+  EXPECT_EQ(Pass(hand, 4, true, 2), (TPass{C(4, kClubs), C(9, kHearts), kNoCard, kNoCard}));
+}
+
+TEST_F(PassingTest, AnExchangeWithAPartnerOfTenRuvezoLeavesThirteenCardsEach) {
+  gHands[2] = Hand({C(12, 0), C(11, 0), C(10, 0), C(9, 0), C(8, 0), C(7, 0), C(6, 0), C(5, 0),
+                    C(4, 0), C(3, 0), C(12, kHearts), C(11, kClubs), C(10, kDiamonds)});
+  gHands[4] = Hand({C(2, 0), C(1, 0), C(0, 0), C(0, 1), C(1, 1), C(2, 1), C(3, 1), C(4, 1), C(0, 2),
+                    C(1, 2), C(2, 2), C(0, 3), C(1, 3)});
+  gBids[2] = 5;
+  gBids[4] = kBidNil;
+  gSeatLevels.skill[2] = gSeatLevels.skill[4] = 4;
+  TPass fromPartner, fromNil;
+  ComputerPassForSeat(2, fromPartner, 4);
+  ComputerPassForSeat(4, fromNil, 4);
+  EXPECT_TRUE(PassHasCard(fromPartner, C(3, 0)));
+  AddPassedCards(gHands[4], fromPartner);
+  AddPassedCards(gHands[2], fromNil);
+  EXPECT_EQ(CountCards(gHands[2]), 13);
+  EXPECT_EQ(CountCards(gHands[4]), 13);
 }
 
 TEST_F(PassingTest, PartnerOfNilKeepsTheFirstOfEqualRanks) {

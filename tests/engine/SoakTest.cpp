@@ -90,7 +90,14 @@ class Checker : public HandObserver {
     EXPECT_LE(gCardMemoryDepth, 13);
     for (TSeat seat = 2; seat <= 4; ++seat) EXPECT_EQ(gThoughtReady[seat], 0);
   }
+  void AfterExchange(TSeat a, TSeat b) override {
+    SCOPED_TRACE(testing::Message() << "exchange of seats " << int(a) << " and " << int(b));
+    EXPECT_EQ(CountCards(gHands[a]), 13);
+    EXPECT_EQ(CountCards(gHands[b]), 13);
+    ++exchanges;
+  }
   bool AllCardsPlayedOnce() const { return played_.all() && plays_ == 52; }
+  int exchanges = 0;
 
  private:
   std::bitset<52> played_;
@@ -174,6 +181,7 @@ const Variant kVariants[] = {
 TEST(Soak, SeededHandsKeepEveryRule) {
   const int hands = HandsPerVariant();
   std::uint32_t seed = 1;
+  int exchanges = 0;
   for (const Variant& v : kVariants) {
     SCOPED_TRACE(v.what);
     TGameRules rules = kDefaultGameRules;
@@ -240,7 +248,9 @@ TEST(Soak, SeededHandsKeepEveryRule) {
         bags[0] = bags[1] = 0;
       }
     }
+    exchanges += checker.exchanges;
   }
+  EXPECT_GT(exchanges, 0);  // so the check after each exchange has run
   gGameRules = kDefaultGameRules;
   gSeatLevels = kDefaultSeatLevels;
 }

@@ -15,12 +15,13 @@ namespace {
 
 enum : std::int8_t { kPhaseBidding = 20, kPhasePassing = 25, kPhasePlay = 30 };
 
-void Exchange(TSeat a, TSeat b, std::int16_t count) {
+void Exchange(TSeat a, TSeat b, std::int16_t count, HandObserver* observer) {
   TPass fromA, fromB;
   ComputerPassForSeat(a, fromA, count);
   ComputerPassForSeat(b, fromB, count);
   AddPassedCards(gHands[b], fromA);
   AddPassedCards(gHands[a], fromB);
+  if (observer) observer->AfterExchange(a, b);
 }
 
 }  // namespace
@@ -68,8 +69,8 @@ void PlayHand(HandResult& result, const RunnerOptions& options) {
   if (team13 > 0 || team24 > 0) {
     gGamePhase = kPhasePassing;
     gPassCount = team13;
-    if (team24 > 0) Exchange(2, 4, team24);
-    if (team13 > 0) Exchange(1, 3, team13);
+    if (team24 > 0) Exchange(2, 4, team24, options.observer);
+    if (team13 > 0) Exchange(1, 3, team13, options.observer);
   }
 
   gGamePhase = kPhasePlay;

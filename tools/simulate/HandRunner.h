@@ -17,6 +17,8 @@ class HandObserver {
   virtual void BeforePlay(TSeat seat, int slot) = 0;
   // After the trick has been taken (gTrickNumber already counts it).
   virtual void AfterTrick(const TTrick& trick, TSeat leader, TSeat winner) = 0;
+  // After the two partners of a team have exchanged their cards.
+  virtual void AfterExchange(TSeat /*a*/, TSeat /*b*/) {}
 };
 
 struct HandResult {
