@@ -18,7 +18,9 @@ constexpr const char* kUsage =
     "usage: ruvezo-simulate [options]\n"
     "  --seed N              random seed (default 1)\n"
     "  --hands N             play N hands (default 1000), games running on as needed\n"
-    "  --games N             play N whole games instead\n"
+    "  --games N             play N whole games instead, those cut short included\n"
+    "  --max-hands N         cut a game short after N hands, 1..150 (default 150); the totals\n"
+    "                        are 16-bit, and under harsh rules both sides can stay set for ever\n"
     "  --skill A,B,C,D       skill of seats 1..4: 1 Stupid!, 2 Beginner, 3 Average, 4 Expert\n"
     "  --style A,B,C,D       style of seats 1..4: 1 Conservative, 2 Average, 3 Aggressive\n"
     "  --game-to N           250, 500, 1000, 1500 or 2000\n"
@@ -66,7 +68,7 @@ void ParseSeats(const char* text, const char* option, int lo, int hi, std::uint8
 }
 
 struct Totals {
-  long hands = 0, games = 0;
+  long hands = 0, games = 0, cut = 0;
   long bidSum[5] = {}, numberBids[5] = {};
   long nils = 0, nilsMade = 0, blindNils = 0, blindNilsMade = 0;
   long sets[2] = {}, bags[2] = {}, penalties[2] = {}, points[2] = {}, wins[2] = {};
@@ -103,7 +105,7 @@ double Per(long part, long whole) { return whole == 0 ? 0.0 : static_cast<double
 
 int main(int argc, char** argv) {
   unsigned long seed = 1;
-  long hands = 1000, games = 0;
+  long hands = 1000, games = 0, maxHands = kMaxHandsPerGame;
   bool perHand = false;
   RunnerOptions options;
   TGameRules rules = kDefaultGameRules;
@@ -128,6 +130,9 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(a, "--games")) {
       games = ParseNumber(value(), a);
       hands = 0;
+    } else if (!std::strcmp(a, "--max-hands")) {
+      maxHands = ParseNumber(value(), a);
+      if (maxHands < 1 || maxHands > kMaxHandsPerGame) Fail("--max-hands takes 1..150");
     } else if (!std::strcmp(a, "--skill")) {
       ParseSeats(value(), a, 1, 4, levels.skill);
     } else if (!std::strcmp(a, "--style")) {
@@ -186,7 +191,7 @@ int main(int argc, char** argv) {
   long handsThisGame = 0;
   if (perHand)
     std::puts("hand dealer bid1 bid2 bid3 bid4 won1 won2 won3 won4 points bags penalty totals");
-  while (games > 0 ? t.games < games : t.hands < hands) {
+  while (games > 0 ? t.games + t.cut < games : t.hands < hands) {
     HandResult r;
     PlayHand(r, options);
     Count(t, r);
@@ -196,10 +201,12 @@ int main(int argc, char** argv) {
                   r.bids[1], r.bids[2], r.bids[3], r.bids[4], r.tricks[1], r.tricks[2], r.tricks[3],
                   r.tricks[4], r.points[0], r.points[1], r.bags[0], r.bags[1], r.penalty[0],
                   r.penalty[1], gTeamScores[0], gTeamScores[1]);
-    if (GameIsOver() || handsThisGame >= kMaxHandsPerGame) {
+    if (GameIsOver() || handsThisGame >= maxHands) {
       if (GameIsOver()) {
         ++t.games;
         ++t.wins[gTeamScores[0] > gTeamScores[1] ? 0 : 1];
+      } else {
+        ++t.cut;
       }
       StartGame();
       handsThisGame = 0;
@@ -208,6 +215,7 @@ int main(int argc, char** argv) {
 
   std::printf("seed %lu: %ld hands, %ld games finished", seed, t.hands, t.games);
   if (t.games > 0) std::printf(" (Us won %ld, Them won %ld)", t.wins[0], t.wins[1]);
+  if (t.cut > 0) std::printf(", %ld cut short after %ld hands", t.cut, maxHands);
   std::printf("\n");
   std::printf("average bid by seat: %.2f %.2f %.2f %.2f\n", Per(t.bidSum[1], t.numberBids[1]),
               Per(t.bidSum[2], t.numberBids[2]), Per(t.bidSum[3], t.numberBids[3]),
