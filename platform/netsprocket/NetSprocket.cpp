@@ -45,6 +45,10 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr std::size_t kMaxUnsent = 8u << 20;
+// Connections not yet joined, per peer address and in all: at a cap the oldest of them that has
+// not even sent its join request makes room, so idle connections cannot lock joiners out.
+constexpr std::size_t kMaxUnjoinedPerAddress = 8;
+constexpr std::size_t kMaxUnjoined = 64;
 constexpr milliseconds kJoinFrameTime{10000};
 constexpr milliseconds kJoinDecisionTime{30000};
 constexpr milliseconds kGroupOpWait{5000};
@@ -56,6 +60,7 @@ struct Settings {
   NSpGameID gameId = 0;
   milliseconds dead{10000};
   milliseconds ping{2000};
+  milliseconds frame{30000};  // a frame begun must be complete within this
   long failSend = 0;
   long dropAfter = 0;
   FILE* trace = nullptr;
@@ -124,9 +129,11 @@ class Conn final : public PipeEvents, public std::enable_shared_from_this<Conn> 
   std::shared_ptr<Pipe> pipe;
   FrameParser parser;
   State state = State::kAwaitJoin;
-  NSpPlayerID id = 0;  // on the host: the joiner's id once approved
-  int serial = 0;      // names the connection in the trace
+  NSpPlayerID id = 0;         // on the host: the joiner's id once approved
+  int serial = 0;             // names the connection in the trace
+  std::uint32_t address = 0;  // the peer's
   Clock::time_point opened, lastRecv, lastSent, parkedAt, windowStart;
+  Clock::time_point frameBegun;  // while the parser holds part of a frame
   std::uint32_t framesInWindow = 0;
   long framesReceived = 0;
   JoinFrame join;
@@ -427,9 +434,11 @@ class Game final : public std::enable_shared_from_this<Game> {
     std::lock_guard lock(mu);
     if (c->state == Conn::State::kClosed || frozen || disposed) return;
     c->lastRecv = Clock::now();
+    if (!c->parser.Partial()) c->frameBegun = c->lastRecv;
     bool fed = c->parser.Feed(data, n);
     FrameParser::Frame f;
     while (c->state != Conn::State::kClosed && c->parser.Next(&f)) {
+      c->frameBegun = c->lastRecv;
       if (gSettings.trace) {
         std::vector<std::uint8_t> whole(5 + f.size);
         whole[4] = f.kind;
@@ -621,7 +630,9 @@ class Game final : public std::enable_shared_from_this<Game> {
     if (!host && server) all.push_back(server);
     for (auto& c : all) {
       if (c->state == Conn::State::kClosed) continue;
-      if (now - c->lastRecv > gSettings.dead) {
+      // A peer that sends a frame a byte at a time is as good as dead.
+      if (now - c->lastRecv > gSettings.dead ||
+          (c->parser.Partial() && now - c->frameBegun > gSettings.frame)) {
         Drop(c, true);
       } else if (c->state == Conn::State::kAwaitJoin && now - c->opened > kJoinFrameTime) {
         Drop(c, true);
@@ -644,12 +655,46 @@ class Game final : public std::enable_shared_from_this<Game> {
     return c;
   }
 
+  static bool Unjoined(const Conn& c) {
+    return c.state == Conn::State::kAwaitJoin || c.state == Conn::State::kParked ||
+           c.state == Conn::State::kDeciding;
+  }
+
+  // Below the cap of unjoined connections among those `counts`, or made so by closing the
+  // oldest of them still waiting for its join frame.
+  template <class Pred>
+  bool RoomFor(Pred counts, std::size_t cap) {
+    std::shared_ptr<Conn> oldestIdle;
+    std::size_t n = 0;
+    for (auto& c : conns) {
+      if (!Unjoined(*c) || !counts(*c)) continue;
+      ++n;
+      if (c->state == Conn::State::kAwaitJoin && (!oldestIdle || c->opened < oldestIdle->opened))
+        oldestIdle = c;
+    }
+    if (n < cap) return true;
+    if (!oldestIdle) return false;
+    Drop(oldestIdle, true);
+    return true;
+  }
+
   void Accept(std::shared_ptr<Pipe> pipe) {
     std::lock_guard lock(mu);
-    if (disposed) return pipe->Abort();
+    std::uint32_t address = pipe->PeerAddress();
+    if (disposed ||
+        !RoomFor([&](const Conn& c) { return c.address == address; }, kMaxUnjoinedPerAddress) ||
+        !RoomFor([](const Conn&) { return true; }, kMaxUnjoined))
+      return pipe->Abort();
     auto c = NewConn(std::move(pipe), Conn::State::kAwaitJoin);
+    c->address = address;
     conns.push_back(c);
     c->pipe->Start(c);
+  }
+
+  // Out of file descriptors: the oldest connection that has not sent its join frame goes.
+  bool ShedIdle() {
+    std::lock_guard lock(mu);
+    return RoomFor([](const Conn&) { return true; }, 0);
   }
 };
 
@@ -724,6 +769,7 @@ OSStatus NSpInitialize(std::uint32_t, std::uint32_t, std::uint32_t qElements, NS
   if (dead < 50) dead = 50;
   gSettings.dead = milliseconds(dead);
   gSettings.ping = std::min(milliseconds(2000), milliseconds(dead / 4));
+  gSettings.frame = 3 * gSettings.dead;
   gSettings.failSend = EnvNumber("RUVEZO_NET_FAIL_SEND", 0);
   gSettings.dropAfter = EnvNumber("RUVEZO_NET_DROP_AFTER", 0);
   if (const char* t = std::getenv("RUVEZO_NET_TRACE"); t && *t && std::strcmp(t, "0") != 0)
@@ -818,9 +864,13 @@ OSStatus NSpGame_Host(NSpGameReference* outGame, NSpProtocolListReference protoc
     else
       pipe->Abort();
   };
+  AcceptErrorFn onError = [weak] {
+    auto g = weak.lock();
+    return g && g->ShedIdle();
+  };
   OSStatus err = 0;
   game->listener = proto.inProcess ? ListenInProcess(proto.port, accept, &err)
-                                   : ListenTcp(proto.address, proto.port, accept, &err);
+                                   : ListenTcp(proto.address, proto.port, accept, &err, onError);
   if (!game->listener) return err ? err : kNSpHostFailedErr;
   {
     std::lock_guard lock(game->mu);
@@ -1325,8 +1375,8 @@ void NSpTest_Freeze(NSpGameReference ref, bool frozen) {
   Clock::time_point now = Clock::now();
   // Thawed connections start their silence count afresh, as a resumed process would.
   if (!frozen) {
-    for (auto& c : game->conns) c->lastRecv = now;
-    if (game->server) game->server->lastRecv = now;
+    for (auto& c : game->conns) c->lastRecv = c->frameBegun = now;
+    if (game->server) game->server->lastRecv = game->server->frameBegun = now;
   }
 }
 
@@ -1351,6 +1401,16 @@ std::size_t NSpTest_QueueLength(NSpGameReference ref) {
   return game->queue.size();
 }
 
+std::size_t NSpTest_UnjoinedConnections(NSpGameReference ref) {
+  auto game = Find(ref);
+  if (!game) return 0;
+  std::lock_guard lock(game->mu);
+  return std::size_t(std::count_if(game->conns.begin(), game->conns.end(),
+                                   [](const auto& c) { return Game::Unjoined(*c); }));
+}
+
+long NSpTest_AcceptErrors() { return AcceptErrorCount(); }
+
 std::size_t NSpTest_WaitingJoins(NSpGameReference ref) {
   auto game = Find(ref);
   if (!game) return 0;
@@ -1370,6 +1430,7 @@ class NullPipe final : public Pipe {
   void Abort() override {}
   std::size_t Unsent() const override { return 0; }
   bool LocalAddress(std::uint32_t*, std::uint16_t*) const override { return false; }
+  std::uint32_t PeerAddress() const override { return 0; }
 };
 
 }  // namespace

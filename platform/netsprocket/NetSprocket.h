@@ -249,7 +249,11 @@ OSStatus NSpProtocolList_New(NSpProtocolReference protocol, NSpProtocolListRefer
 OSStatus NSpProtocolList_Append(NSpProtocolListReference list, NSpProtocolReference protocol);
 void NSpProtocolList_Dispose(NSpProtocolListReference list);
 
-// Hosting binds the port on every address; a port in use fails.
+// Hosting binds the port on every address; a port in use fails. A host holds at most 8
+// connections not yet joined from one address and 64 in all (the oldest that has not sent its
+// join request makes room for a newcomer), pauses accepting while it runs out of file
+// descriptors, and drops a peer whose frame is not complete within three dead-peer times
+// (30 s) however much of it trickles in.
 OSStatus NSpGame_Host(NSpGameReference* outGame, NSpProtocolListReference protocols,
                       std::uint32_t maxPlayers, ConstStr31Param gameName, ConstStr31Param password,
                       ConstStr31Param playerName, NSpPlayerType playerType, NSpTopology topology,

@@ -91,6 +91,8 @@ class FrameParser {
   // The next complete frame; its payload stays valid until the next Feed or Next.
   bool Next(Frame* frame);
   bool Broken() const { return broken_; }
+  // Bytes of a frame not yet complete are held.
+  bool Partial() const { return buf_.size() > start_; }
 
  private:
   std::vector<std::uint8_t> buf_;

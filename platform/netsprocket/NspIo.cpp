@@ -101,6 +101,7 @@ class InProcessEnd final : public Pipe, public std::enable_shared_from_this<InPr
     *port = 0;
     return true;
   }
+  std::uint32_t PeerAddress() const override { return 0x7F000001; }
 
  private:
   void Flush() {

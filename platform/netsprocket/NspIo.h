@@ -35,6 +35,8 @@ class Pipe {
   virtual std::size_t Unsent() const = 0;
   // This end's own IPv4 address (host order) and port; false when it has none.
   virtual bool LocalAddress(std::uint32_t* address, std::uint16_t* port) const = 0;
+  // The other end's IPv4 address (host order).
+  virtual std::uint32_t PeerAddress() const = 0;
 };
 
 class Listener {
@@ -44,13 +46,19 @@ class Listener {
 };
 
 using AcceptFn = std::function<void(std::shared_ptr<Pipe>)>;  // on the I/O thread
+// Told, on the I/O thread, that accepting failed (file descriptors exhausted, say); answers
+// whether it closed a connection to make room, after which the listener tries again soon
+// instead of backing off.
+using AcceptErrorFn = std::function<bool()>;
 
 bool StartIo(std::function<void()> tick, std::chrono::milliseconds tickPeriod);
 void Post(std::function<void()> fn);
 
 // address: IPv4 in host order, 0 for every address. Errors are library error codes.
 std::unique_ptr<Listener> ListenTcp(std::uint32_t address, std::uint16_t port, AcceptFn accept,
-                                    std::int32_t* error);
+                                    std::int32_t* error, AcceptErrorFn onError = nullptr);
+// Accepts that failed in this process, for the tests.
+long AcceptErrorCount();
 std::shared_ptr<Pipe> ConnectTcp(std::uint32_t address, std::uint16_t port,
                                  std::chrono::milliseconds timeout, std::int32_t* error);
 std::unique_ptr<Listener> ListenInProcess(std::uint16_t port, AcceptFn accept, std::int32_t* error);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The TCP transport of the networking library: listeners, connections made within a time-out,
 // and sockets with TCP_NODELAY and keep-alive whose writes are coalesced.
+#include <algorithm>
 #include <asio.hpp>
+#include <atomic>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -18,6 +20,13 @@ using asio::ip::tcp;
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kWriteBatch = 256 * 1024;
 constexpr auto kLingerAfterClose = std::chrono::seconds(3);
+// After a failed accept: soon again when a connection was closed to make room, else a pause
+// that doubles up to a second, so that a listener out of file descriptors never spins.
+constexpr auto kRetryAfterRoomMade = std::chrono::milliseconds(5);
+constexpr auto kFirstBackoff = std::chrono::milliseconds(50);
+constexpr auto kLongestBackoff = std::chrono::milliseconds(1000);
+
+std::atomic<long> gAcceptErrors{0};
 
 class TcpEnd final : public Pipe, public std::enable_shared_from_this<TcpEnd> {
  public:
@@ -31,6 +40,8 @@ class TcpEnd final : public Pipe, public std::enable_shared_from_this<TcpEnd> {
       localAddress_ = local.address().to_v4().to_uint();
       localPort_ = local.port();
     }
+    tcp::endpoint peer = socket_.remote_endpoint(ec);
+    if (!ec && peer.address().is_v4()) peerAddress_ = peer.address().to_v4().to_uint();
   }
 
   void Start(std::weak_ptr<PipeEvents> events) override {
@@ -84,6 +95,7 @@ class TcpEnd final : public Pipe, public std::enable_shared_from_this<TcpEnd> {
     *port = localPort_;
     return localPort_ != 0;
   }
+  std::uint32_t PeerAddress() const override { return peerAddress_; }
 
  private:
   void Read() {
@@ -158,6 +170,7 @@ class TcpEnd final : public Pipe, public std::enable_shared_from_this<TcpEnd> {
   tcp::socket socket_;
   std::uint32_t localAddress_ = 0;  // fixed at construction
   std::uint16_t localPort_ = 0;
+  std::uint32_t peerAddress_ = 0;
   asio::steady_timer linger_;
   std::array<std::uint8_t, kReadChunk> readBuf_;
   std::vector<std::uint8_t> batch_;   // the write in flight
@@ -172,8 +185,9 @@ class TcpEnd final : public Pipe, public std::enable_shared_from_this<TcpEnd> {
 
 class TcpListener final : public Listener {
  public:
-  TcpListener(tcp::acceptor acceptor, AcceptFn accept)
-      : state_(std::make_shared<State>(std::move(acceptor), std::move(accept))) {
+  TcpListener(tcp::acceptor acceptor, AcceptFn accept, AcceptErrorFn onError)
+      : state_(
+            std::make_shared<State>(std::move(acceptor), std::move(accept), std::move(onError))) {
     port_ = state_->acceptor.local_endpoint().port();
     auto state = state_;
     asio::post(IoContext(), [state] { Accept(state); });
@@ -184,15 +198,20 @@ class TcpListener final : public Listener {
       asio::error_code ec;
       state->stopped = true;
       state->acceptor.close(ec);
+      state->retry.cancel();
     });
   }
   std::uint16_t Port() const override { return port_; }
 
  private:
   struct State {
-    State(tcp::acceptor a, AcceptFn f) : acceptor(std::move(a)), accept(std::move(f)) {}
+    State(tcp::acceptor a, AcceptFn f, AcceptErrorFn e)
+        : acceptor(std::move(a)), retry(IoContext()), accept(std::move(f)), onError(std::move(e)) {}
     tcp::acceptor acceptor;
+    asio::steady_timer retry;
     AcceptFn accept;
+    AcceptErrorFn onError;
+    std::chrono::milliseconds backoff = kFirstBackoff;
     bool stopped = false;
   };
 
@@ -200,8 +219,19 @@ class TcpListener final : public Listener {
     if (state->stopped) return;
     state->acceptor.async_accept([state](const asio::error_code& ec, tcp::socket socket) {
       if (state->stopped) return;
-      if (!ec) state->accept(std::make_shared<TcpEnd>(std::move(socket)));
-      Accept(state);
+      if (!ec || ec == asio::error::connection_aborted) {
+        // A connection reset before we took it costs nothing to skip.
+        if (!ec) state->accept(std::make_shared<TcpEnd>(std::move(socket)));
+        state->backoff = kFirstBackoff;
+        return Accept(state);
+      }
+      ++gAcceptErrors;
+      bool roomMade = state->onError && state->onError();
+      state->retry.expires_after(roomMade ? kRetryAfterRoomMade : state->backoff);
+      if (!roomMade) state->backoff = std::min(state->backoff * 2, kLongestBackoff);
+      state->retry.async_wait([state](const asio::error_code& e) {
+        if (!e) Accept(state);
+      });
     });
   }
 
@@ -212,7 +242,7 @@ class TcpListener final : public Listener {
 }  // namespace
 
 std::unique_ptr<Listener> ListenTcp(std::uint32_t address, std::uint16_t port, AcceptFn accept,
-                                    std::int32_t* error) {
+                                    std::int32_t* error, AcceptErrorFn onError) {
   tcp::acceptor acceptor(IoContext());
   tcp::endpoint at(asio::ip::address_v4(address), port);
   asio::error_code ec;
@@ -225,8 +255,10 @@ std::unique_ptr<Listener> ListenTcp(std::uint32_t address, std::uint16_t port, A
     return nullptr;
   }
   *error = 0;
-  return std::make_unique<TcpListener>(std::move(acceptor), std::move(accept));
+  return std::make_unique<TcpListener>(std::move(acceptor), std::move(accept), std::move(onError));
 }
+
+long AcceptErrorCount() { return gAcceptErrors; }
 
 std::shared_ptr<Pipe> ConnectTcp(std::uint32_t address, std::uint16_t port,
                                  std::chrono::milliseconds timeout, std::int32_t* error) {

@@ -25,6 +25,10 @@ void NSpTest_SetFloodLimit(std::uint32_t framesPerSecond);
 std::size_t NSpTest_QueueLength(NSpGameReference game);
 // Join requests on a host waiting for its next NSpMessage_Get to decide them.
 std::size_t NSpTest_WaitingJoins(NSpGameReference game);
+// A host's connections whose join is not yet approved.
+std::size_t NSpTest_UnjoinedConnections(NSpGameReference game);
+// Failed accepts of every TCP listener of the process so far.
+long NSpTest_AcceptErrors();
 
 // For the fuzz target: feeds bytes, as a peer's stream, to a fresh host game (which approves
 // or refuses each join by the next byte of the stream) and to a fresh joiner game, with no

@@ -748,6 +748,57 @@ TEST_P(NetTest, TheHostDecidesWhichGroupsClientsMayJoinOrLeave) {
   EXPECT_EQ(NSpGroup_SetClientAccess(a.ref, g, kNSpGroupOpen), kNSpFeatureNotImplementedErr);
 }
 
+TEST_P(NetTest, AFloodOfIdleConnectionsLeavesRoomForAJoiner) {
+  port = Host(GetParam(), &host);
+  ASSERT_EQ(Join(GetParam(), port, &a, "Ann"), 0);
+  ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return a.Count(kNSpPlayerJoined) == 1; }));
+  constexpr int kFlood = 100;
+  constexpr int kHeld = 8;  // the host's cap of unjoined connections from one address
+  std::vector<std::shared_ptr<RawPeer>> flood;
+  for (int i = 0; i < kFlood; ++i) {
+    auto raw = RawPeer::Connect(GetParam(), port);
+    ASSERT_TRUE(raw);
+    flood.push_back(raw);
+  }
+  auto closed = [&] {
+    return std::count_if(flood.begin(), flood.end(), [](const auto& r) { return r->Closed(); });
+  };
+  ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return closed() == kFlood - kHeld; }));
+  EXPECT_EQ(NSpTest_UnjoinedConnections(host.ref), std::size_t(kHeld));
+  // The newest idle connections are the ones kept.
+  for (int i = kFlood - kHeld; i < kFlood; ++i) EXPECT_FALSE(flood[std::size_t(i)]->Closed()) << i;
+
+  ASSERT_EQ(Join(GetParam(), port, &b, "Bob"), 0);
+  ASSERT_TRUE(PumpUntil({&host, &a, &b}, [&] { return a.Count(kNSpPlayerJoined) == 2; }));
+  ASSERT_EQ(SendSeq(a, 3, kChat, 1), 0);
+  ASSERT_TRUE(PumpUntil({&host, &a, &b}, [&] { return b.Count(kChat) == 1; }));
+  EXPECT_LE(NSpTest_UnjoinedConnections(host.ref), std::size_t(kHeld));
+}
+
+// A member that never finishes a frame, though it keeps sending, is dropped.
+TEST_P(NetTest, AMemberDribblingAFrameIsDropped) {
+  port = Host(GetParam(), &host);
+  auto raw = RawPeer::Connect(GetParam(), port);
+  ASSERT_TRUE(raw);
+  nsp::JoinFrame j;
+  j.name = "Slow";
+  raw->Write(nsp::EncodeJoin(j));
+  ASSERT_TRUE(PumpUntil({&host}, [&] { return host.Count(kNSpPlayerJoined) == 2; }));
+  raw->Write({0, 1, 0, 0, std::uint8_t(FrameKind::kUser)});  // 64 KiB promised
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto next = std::chrono::steady_clock::now();
+  while (host.Count(kNSpPlayerLeft) == 0 && std::chrono::steady_clock::now() < end) {
+    if (std::chrono::steady_clock::now() >= next) {
+      raw->Write({0});
+      next += std::chrono::milliseconds(50);
+    }
+    host.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(host.Count(kNSpPlayerLeft), 1);
+  EXPECT_EQ(host.Find(kNSpPlayerLeft)->As<NSpPlayerLeftMessage>().playerID, 2);
+}
+
 // The lobby compares this with the address its server saw, to tell a translated address.
 TEST_P(NetTest, AJoinerKnowsItsOwnEndOfTheConnection) {
   port = Host(GetParam(), &host);

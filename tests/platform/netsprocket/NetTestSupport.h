@@ -20,6 +20,10 @@
 namespace nsptest {
 
 inline constexpr NSpGameID kGameId = 0x524B505A;  // "ZPKR" in memory order
+// Between a test and its peer process: the question, and the answer with the peer's count of
+// failed accepts at +28.
+inline constexpr std::int32_t kReportAcceptErrors = 990;
+inline constexpr std::int32_t kAcceptErrorsReport = 991;
 
 // A short dead-peer time keeps the frozen-peer cases fast; set here as well as by the test's
 // environment so that running the binary by hand behaves the same.

@@ -117,4 +117,44 @@ TEST(NetProcesses, AKilledHostEndsTheGameOnceForEveryJoiner) {
   }
 }
 
+// A host out of file descriptors under a flood of idle connections: it neither spins on its
+// failing accepts nor stops relaying, and a well-behaved joiner still gets in.
+TEST(NetProcesses, AHostOutOfDescriptorsStillServesAndAdmits) {
+  InitOnce();
+  Child child({"host", "6"});
+  ASSERT_TRUE(child.Running());
+  std::string line = child.Line();
+  ASSERT_EQ(line.rfind("port ", 0), 0u) << line;
+  InetPort port = InetPort(std::stoi(line.substr(5)));
+  Peer a, b, c;
+  ASSERT_EQ(Join(Transport::kTcp, port, &a, "A"), 0);
+  ASSERT_EQ(Join(Transport::kTcp, port, &b, "B"), 0);
+  ASSERT_TRUE(PumpUntil(
+      {&a, &b}, [&] { return a.Count(kNSpPlayerJoined) == 2 && b.Count(kNSpPlayerJoined) == 1; }));
+  std::vector<std::shared_ptr<RawPeer>> flood;
+  for (int i = 0; i < 40; ++i) {
+    auto raw = RawPeer::Connect(Transport::kTcp, port);
+    ASSERT_TRUE(raw);
+    flood.push_back(raw);
+  }
+  auto send = [](Peer& from, std::int32_t what, NSpPlayerID to) {
+    NSpMessageHeader h;
+    NSpClearMessageHeader(&h);
+    h.what = what;
+    h.to = to;
+    h.messageLen = sizeof h;
+    return NSpMessage_Send(from.ref, &h, kNSpSendFlag_Registered);
+  };
+  ASSERT_EQ(send(a, 300, 3), 0);
+  ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return b.Count(300) == 1; }));
+  ASSERT_EQ(Join(Transport::kTcp, port, &c, "C"), 0);
+  ASSERT_TRUE(PumpUntil({&a, &b, &c}, [&] { return c.Count(kNSpJoinApproved) == 1; }));
+  ASSERT_EQ(send(a, kReportAcceptErrors, kNSpHostOnly), 0);
+  ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Count(kAcceptErrorsReport) == 1; }));
+  auto errors = std::int32_t(a.Find(kAcceptErrorsReport)->Body32(28));
+  EXPECT_GT(errors, 0) << "the host never ran out of descriptors";
+  EXPECT_LT(errors, 500) << "the host retried its failing accepts without pause";
+  for (Peer* p : {&a, &b, &c}) p->Dispose();
+}
+
 }  // namespace
