@@ -246,6 +246,7 @@ void Tfrmmain::ClickScoreArea() {
   if (!frmLocation || !frmStatistics) return;
   if (!HitRect(frmLocation->BidTallyRect(), LastMessage.x, LastMessage.y)) return;
   frmStatistics->setVisible(!frmStatistics->isVisible());
+  if (frmStatistics->isVisible()) frmStatistics->raise();
 }
 
 void Tfrmmain::ClickAutoFinishArea() {
