@@ -1401,23 +1401,28 @@ std::size_t NSpTest_QueueLength(NSpGameReference ref) {
   return game->queue.size();
 }
 
-std::size_t NSpTest_UnjoinedConnections(NSpGameReference ref) {
+namespace {
+
+template <class Pred>
+std::size_t CountConnections(NSpGameReference ref, Pred pred) {
   auto game = Find(ref);
   if (!game) return 0;
   std::lock_guard lock(game->mu);
   return std::size_t(std::count_if(game->conns.begin(), game->conns.end(),
-                                   [](const auto& c) { return Game::Unjoined(*c); }));
+                                   [&](const auto& c) { return pred(*c); }));
+}
+
+}  // namespace
+
+std::size_t NSpTest_UnjoinedConnections(NSpGameReference ref) {
+  return CountConnections(ref, Game::Unjoined);
+}
+
+std::size_t NSpTest_WaitingJoins(NSpGameReference ref) {
+  return CountConnections(ref, [](const Conn& c) { return c.state == Conn::State::kParked; });
 }
 
 long NSpTest_AcceptErrors() { return AcceptErrorCount(); }
-
-std::size_t NSpTest_WaitingJoins(NSpGameReference ref) {
-  auto game = Find(ref);
-  if (!game) return 0;
-  std::lock_guard lock(game->mu);
-  return std::size_t(std::count_if(game->conns.begin(), game->conns.end(),
-                                   [](const auto& c) { return c->state == Conn::State::kParked; }));
-}
 
 namespace {
 

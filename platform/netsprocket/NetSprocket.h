@@ -293,7 +293,7 @@ void NSpGroup_ReleaseEnumeration(NSpGameReference game, NSpGroupEnumerationPtr g
 OSStatus NSpGroup_GetInfo(NSpGameReference game, NSpGroupID group, NSpGroupInfoPtr* outInfo);
 void NSpGroup_ReleaseInfo(NSpGameReference game, NSpGroupInfoPtr info);
 // On a joiner a round trip to the host (bounded by a wait of 5 s), which grants a client only
-// changes of its own membership, and only of the groups it opened to clients (see
+// changes of its own membership, and only of the groups the host opened to clients (see
 // NSpGroup_SetClientAccess): a refused join gives kNSpAddPlayerFailedErr, a refused departure
 // kNSpRemovePlayerFailedErr. The host itself changes any membership.
 OSStatus NSpGroup_AddPlayer(NSpGameReference game, NSpGroupID group, NSpPlayerID player);
@@ -321,7 +321,8 @@ OSStatus NSpPlayer_Remove(NSpGameReference game, NSpPlayerID player);
 // naming it, at most one copy per message whatever the number of such players addressed.
 OSStatus NSpPlayer_AddVirtual(NSpGameReference game, ConstStr31Param name, NSpPlayerType type,
                               NSpPlayerID* outPlayer);
-// Host only: sends as the host itself or as one of its virtual players.
+// Host only: sends as the host itself or as one of its virtual players; a system `what` is
+// refused as by NSpMessage_Send.
 OSStatus NSpMessage_SendAs(NSpGameReference game, NSpMessageHeader* message, NSpFlags flags,
                            NSpPlayerID from);
 // Decides join requests of this game only, in place of the process-wide handler.
