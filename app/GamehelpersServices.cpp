@@ -29,6 +29,7 @@
 #include "app/TableSurface.h"
 #include "app/Version.h"
 #include "engine/Tables.h"
+#include "netgame/LobbyLink.h"
 #include "netgame/NetPlayers.h"
 #include "netgame/Roles.h"
 #include "platform/resources/Windows1252.h"
@@ -290,7 +291,8 @@ void TfrmGameHelpers::UpdateMenus() {
   const bool signedOn = IsSignedOnToLobby();
   w->ShowWharfenQuillvane1->setEnabled(signedOn);
   w->Embark1->setText(signedOn ? "&Disconnect..." : "&Connect...");
-  w->ShowWharfenQuillvane1->setText("Show VarnoWorld");
+  w->ShowWharfenQuillvane1->setText(Lobby().LobbyWindowVisible() ? "Hide VarnoWorld"
+                                                                  : "Show VarnoWorld");
   w->LeaveGame1->setEnabled(IsNetworkGame());
 }
 

@@ -43,6 +43,7 @@
 #include "app/TableSurface.h"
 #include "app/Version.h"
 #include "engine/Tables.h"
+#include "netgame/LobbyLink.h"
 #include "netgame/NetPlayers.h"
 #include "netgame/Roles.h"
 #include "platform/resources/Windows1252.h"
@@ -340,6 +341,12 @@ void Tfrmmain::BuildMenus() {
   connect(Tutor1, &QAction::triggered, this, &Tfrmmain::Tutor1Click);
   connect(Telepathy1, &QAction::triggered, this, &Tfrmmain::Telepathy1Click);
   connect(Embark1, &QAction::triggered, this, &Tfrmmain::Embark1Click);
+  connect(ShowWharfenQuillvane1, &QAction::triggered, this, [] {
+    if (Lobby().LobbyWindowVisible())
+      Lobby().HideLobbyWindow();
+    else
+      Lobby().ShowLobbyWindow();
+  });
   connect(TalmosRuvezoHelp1, &QAction::triggered, this,
           [] { TfrmGameHelpers::ShowHelp(kHelpContents); });
   connect(Support1, &QAction::triggered, this,

@@ -22,6 +22,7 @@
 #include "app/Version.h"
 #include "engine/Tables.h"
 #include "engine/Utilities.h"
+#include "lobby/LobbyClient.h"
 #include "resources/ProgramResources.h"
 
 namespace {
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
   SeedRandom();
   CloseOnSignals(application);
   StartTiming();
+  // The network start-up creates the lobby through this once networking runs.
+  InstallLobbyClient();
   int result = 0;
   try {
     CreateProgramWindows();

@@ -430,7 +430,7 @@ bool ReadGameTypeNames(const NSpMessageHeader* m, GameTypeNames* out) {
   if (count < 0) count = 0;
   std::size_t at = 32;
   out->names.clear();
-  out->slots.clear();
+  out->menuSlots.clear();
   // Every name is walked to find where the slots begin; only the first 16 are kept.
   std::vector<std::string> names;
   for (std::int32_t i = 0; i < count && at < r.Size(); ++i) {
@@ -440,7 +440,7 @@ bool ReadGameTypeNames(const NSpMessageHeader* m, GameTypeNames* out) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::size_t slotAt = at + 4 * i;
     std::int32_t slot = slotAt + 4 <= r.Size() ? std::int32_t(r.U32(slotAt)) : 0;
-    out->slots.push_back(slot >= 0 && slot <= kMaxGameTypes ? slot : 0);
+    out->menuSlots.push_back(slot >= 0 && slot <= kMaxGameTypes ? slot : 0);
   }
   out->names = std::move(names);
   return true;

@@ -285,7 +285,7 @@ bool ReadGameTypes(const NSpMessageHeader* m, GameTypes* out);
 bool ReadGameIcons(const NSpMessageHeader* m, std::vector<GameIcon>* out);
 struct GameTypeNames {
   std::vector<std::string> names;   // Windows text, at most 31 characters each
-  std::vector<std::int32_t> slots;  // one per name, each 0..16
+  std::vector<std::int32_t> menuSlots;  // one per name, each 0..16 (not "slots": a Qt keyword)
 };
 bool ReadGameTypeNames(const NSpMessageHeader* m, GameTypeNames* out);
 // Member and guest profiles into the client's record (texts bounded to its fields).

@@ -203,7 +203,7 @@ TEST(LobbyProtocol, ReadersGiveBackWhatBuildersWrote) {
   const std::int32_t slots[] = {2, 0};
   ASSERT_TRUE(ReadGameTypeNames(Header(BuildGameTypeNames({"A", "Bee"}, slots)), &names));
   EXPECT_EQ(names.names, (std::vector<std::string>{"A", "Bee"}));
-  EXPECT_EQ(names.slots, (std::vector<std::int32_t>{2, 0}));
+  EXPECT_EQ(names.menuSlots, (std::vector<std::int32_t>{2, 0}));
 }
 
 // Mutations of a built message.
@@ -389,14 +389,14 @@ TEST(LobbyProtocol, CountsTextsAndSlotsAreBoundedToTheClientsTables) {
   ASSERT_TRUE(ReadGameTypeNames(Header(BuildGameTypeNames(names, slots)), &gtn));
   ASSERT_EQ(gtn.names.size(), 16u);
   EXPECT_EQ(gtn.names[0].size(), 31u);
-  EXPECT_EQ(gtn.slots[0], 1);
-  EXPECT_EQ(gtn.slots[1], 0);
-  EXPECT_EQ(gtn.slots[2], 0);
+  EXPECT_EQ(gtn.menuSlots[0], 1);
+  EXPECT_EQ(gtn.menuSlots[1], 0);
+  EXPECT_EQ(gtn.menuSlots[2], 0);
   // Names cut off by the message's end, and no slots after them.
   LobbyMessage cutNames = Cut(BuildGameTypeNames({"Alpha", "Beta"}, {}), 34);
   ASSERT_TRUE(ReadGameTypeNames(Header(cutNames), &gtn));
   EXPECT_EQ(gtn.names, (std::vector<std::string>{"Al"}));
-  EXPECT_EQ(gtn.slots, (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(gtn.menuSlots, (std::vector<std::int32_t>{0}));
 
   MemberProfile wide;
   wide.playerId = 3;
