@@ -38,7 +38,8 @@ class TLobbyLink {
                       bool actionsEnabled) = 0;
   virtual void SignOff() = 0;
   virtual std::string GetLobbyUserName() = 0;
-  // Never logged or shown; only copied back into the game's remembered password.
+  // Empty unless the user chose to remember the password of this login, so the game's settings
+  // keep it only then. Never logged or shown; only copied back into the remembered password.
   virtual std::string GetLobbyPassword() = 0;
 
   virtual void ShowLobbyWindow() = 0;

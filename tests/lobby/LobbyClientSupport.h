@@ -34,6 +34,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "resources/ProgramResources.h"
 #include "tests/lobby/TestLobbyServer.h"
+#include "tests/platform/netsprocket/NetTestSupport.h"
 
 namespace lobbytest {
 
@@ -78,6 +79,8 @@ class LobbyClientTest : public ::testing::Test {
 
   void TearDown() override {
     client_.reset();
+    for (nsptest::Peer* p : peers_) p->Dispose();
+    peers_.clear();
     for (const char* scheme : {"http", "https", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
     server.Stop();
     SetPackedClock({});
@@ -109,6 +112,7 @@ class LobbyClientTest : public ::testing::Test {
     const auto end = std::chrono::steady_clock::now() + bound;
     for (;;) {
       for (TestLobbyServer* s : servers_) s->Poll();
+      for (nsptest::Peer* p : peers_) p->Poll();
       server.Poll();
       if (frmQuillVane) frmQuillVane->LobbyIdle();
       QCoreApplication::processEvents();
@@ -170,6 +174,22 @@ class LobbyClientTest : public ::testing::Test {
     return id;
   }
 
+  // Another member of the lobby, without a lobby client: it says what a test makes it say.
+  bool JoinAs(nsptest::Peer& peer, const std::string& name, const std::string& password,
+              NSpPlayerType type = 0) {
+    const lobby::TLobbyJoinData data = lobby::MakeJoinData(lobby::kRuvezoCreatorCode, nullptr);
+    NSpAddressReference a =
+        NSpCreateIPAddressReference("127.0.0.1", std::to_string(server.Port()).c_str());
+    const OSStatus r = NSpGame_Join(&peer.ref, a, nsptest::Pascal(name), nsptest::Pascal(password),
+                                    type, &data, sizeof data, 0);
+    NSpReleaseAddressReference(a);
+    peers_.push_back(&peer);
+    return r == 0 && Until([&] { return peer.Count(lobby::kLobbySignOnAcceptedMessage) == 1; });
+  }
+  OSStatus Say(nsptest::Peer& peer, lobby::LobbyMessage message) {
+    return NSpMessage_Send(peer.ref, lobby::Header(message), kNSpSendFlag_Registered);
+  }
+
   std::vector<std::string> PlayerNames() {
     std::vector<std::string> names;
     auto* list = frmMainServer->gQSvPlayerListHandle;
@@ -193,6 +213,7 @@ class LobbyClientTest : public ::testing::Test {
 
   TestLobbyServer server;
   std::vector<TestLobbyServer*> servers_;  // further servers polled with it
+  std::vector<nsptest::Peer*> peers_;       // other clients, spoken for directly
   std::vector<std::string> messages;       // server-message dialog texts
   std::vector<int> sounds;
   TPageCatcher pages_;
