@@ -2,12 +2,11 @@
 // Room chat: the chat line, the lobby's text sender and the registered send of every lobby
 // message. The commands, flood control, mutes and pages build on these.
 #include <QLineEdit>
-#include <cstdio>
 
-#include "lobby/LobbyDialogs.h"
 #include "lobby/LobbyText.h"
 #include "lobby/Mainserver.h"
 #include "lobby/Quillvane.h"
+#include "netgame/NetSenders.h"
 
 using namespace lobby;
 
@@ -18,26 +17,7 @@ constexpr std::size_t kChatLineLength = 476;
 }  // namespace
 
 OSStatus TfrmQuillVane::SendLobbyMessage(LobbyMessage& message) {
-  NSpMessageHeader* header = Header(message);
-  if (!LobbyGame) {
-    ShowPlainMessage(
-        "A network interruption has occurred, you may have become disconnected.  "
-        "(NSpMessage_Send had null server reference)");
-    return 1;
-  }
-  const OSStatus r = NSpMessage_Send(LobbyGame, header, kNSpSendFlag_Registered);
-  if (r != 0) {
-    const std::uint32_t what = std::uint32_t(header->what);
-    const std::uint32_t reversed = (what >> 24) | (what >> 8 & 0xFF00) | (what << 8 & 0xFF0000) |
-                                   (what << 24);
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "A network interruption has occurred, you may have become disconnected.  "
-                  "(NSpMessage_Send of message type %d/%d returned %d)",
-                  int(reversed), int(what), int(r));
-    ShowPlainMessage(text);
-  }
-  return r;
+  return SendRegisteredMessage(nullptr, LobbyGame, Header(message), kNSpSendFlag_Registered);
 }
 
 void TfrmQuillVane::SendLobbyText(const std::string& text, std::int32_t type, NSpPlayerID target) {
