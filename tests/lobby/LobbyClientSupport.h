@@ -136,7 +136,8 @@ class LobbyClientTest : public ::testing::Test {
   bool SignOnAs(const char* name, const char* password, bool guest) {
     Core().PlayerType = guest ? kGuestPlayerType : kMemberPlayerType;
     if (!Core().SignOn(name, password, false, true)) return false;
-    return Until([&] { return SignedOnAndListed(); });
+    // Most lobby sounds play only while the lobby window is the active one.
+    return Until([&] { return SignedOnAndListed() && frmMainServer->isActiveWindow(); });
   }
 
   // Runs action once, from the event loop, as soon as the window is shown (a modal dialog's own

@@ -375,20 +375,22 @@ TEST_F(LobbyClientTest, KeepAlivesGoOutMoreThanTenUnitsApart) {
   std::uint32_t now = PackDosDateTime(2024, 5, 1, 12, 0, 0);
   SetPackedClock([&] { return now; });
   TfrmQuillVane& core = MakeClient();
-  // The first tick counts as a keep-alive even before there is a connection to keep.
   ASSERT_TRUE(SignOnAs("Ann", "pw", false));
   const NSpPlayerID me = core.MyRow.playerId;
+  // The first tick counts as a keep-alive whether or not the server had answered by then.
   Idle(std::chrono::milliseconds(100));
-  EXPECT_EQ(server.Count(kLobbyKeepAliveMessage, me), 0);
-  now = PackDosDateTime(2024, 5, 1, 12, 0, 22);  // eleven units
-  ASSERT_TRUE(Until([&] { return server.Count(kLobbyKeepAliveMessage, me) == 1; }));
-  now = PackDosDateTime(2024, 5, 1, 12, 0, 42);  // ten more: not yet
+  const int first = server.Count(kLobbyKeepAliveMessage, me);
+  EXPECT_LE(first, 1);
+  now = PackDosDateTime(2024, 5, 1, 12, 0, 20);  // ten units: not yet
   Idle(std::chrono::milliseconds(150));
-  EXPECT_EQ(server.Count(kLobbyKeepAliveMessage, me), 1);
+  EXPECT_EQ(server.Count(kLobbyKeepAliveMessage, me), first);
+  now = PackDosDateTime(2024, 5, 1, 12, 0, 22);  // eleven
+  ASSERT_TRUE(Until([&] { return server.Count(kLobbyKeepAliveMessage, me) == first + 1; }));
+  now = PackDosDateTime(2024, 5, 1, 12, 0, 42);
+  Idle(std::chrono::milliseconds(150));
+  EXPECT_EQ(server.Count(kLobbyKeepAliveMessage, me), first + 1);
   now = PackDosDateTime(2024, 5, 1, 12, 0, 44);
-  ASSERT_TRUE(Until([&] { return server.Count(kLobbyKeepAliveMessage, me) == 2; }));
-  Idle(std::chrono::milliseconds(150));
-  EXPECT_EQ(server.Count(kLobbyKeepAliveMessage, me), 2);
+  ASSERT_TRUE(Until([&] { return server.Count(kLobbyKeepAliveMessage, me) == first + 2; }));
 }
 
 TEST_F(LobbyClientTest, TheTestHooksReadTheirForms) {
