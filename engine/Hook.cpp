@@ -19,9 +19,7 @@ std::vector<std::string> THookBase::StandaloneHooksInPlace() {
   return where;
 }
 
-THookBase::THookBase(const std::source_location& standaloneAt) {
-  Track(standaloneAt.file_name(), standaloneAt.line());
-}
+THookBase::THookBase(const THookSite& standaloneAt) { Track(standaloneAt.file, standaloneAt.line); }
 
 THookBase::THookBase(const THookBase& other) { Track(other.file_, other.line_); }
 

@@ -13,12 +13,18 @@
 
 #include <cstddef>
 #include <functional>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+// Where a stand-alone hook was made. The builtins work in gcc and clang alike; clang 14 with
+// libstdc++ 12 has no std::source_location.
+struct THookSite {
+  const char* file;
+  unsigned line;
+};
 
 class THookBase {
  public:
@@ -27,7 +33,7 @@ class THookBase {
 
  protected:
   THookBase() = default;
-  explicit THookBase(const std::source_location& standaloneAt);
+  explicit THookBase(const THookSite& standaloneAt);
   THookBase(const THookBase& other);
   THookBase& operator=(const THookBase& other);
   ~THookBase();
@@ -42,12 +48,12 @@ class THookBase {
 template <class F>
 struct TStandalone {
   F function;
-  std::source_location where;
+  THookSite where;
 };
 template <class F>
-TStandalone<F> Standalone(F function,
-                          std::source_location where = std::source_location::current()) {
-  return {std::move(function), where};
+TStandalone<F> Standalone(F function, const char* file = __builtin_FILE(),
+                          unsigned line = __builtin_LINE()) {
+  return {std::move(function), {file, line}};
 }
 
 template <class Signature>
