@@ -3,11 +3,13 @@
 // end of a solo game with its statistics.
 #include "app/GameFlow.h"
 #include "app/Settings.h"
+#include "app/TestHooks.h"
 #include "engine/CardMemory.h"
 #include "engine/ComputerPlay.h"
 #include "engine/Rules.h"
 #include "engine/Scoring.h"
 #include "engine/Tables.h"
+#include "netgame/Roles.h"
 #include "scene/SoundEffects.h"
 
 bool TGameFlow::PlayStep() {
@@ -238,6 +240,7 @@ void TGameFlow::ScoreHand() {
   GameIsOver =
       (gTeamScores[0] >= target || gTeamScores[1] >= target) && gTeamScores[0] != gTeamScores[1];
   svc_.UpdateScorePad();
+  ReportCompletedHand(++HandNumber, DealtHands);
   PhaseStep = 5;
   --gTrickNumber;
   if (IsSoloGame()) {
@@ -303,6 +306,7 @@ void TGameFlow::GameOver() {
       gStreakIsWin = won ? 1 : 0;
     }
   }
+  ReportGameOver();
   svc_.SetScorePadPlace(1);
   svc_.RedrawTable();
   svc_.StartGameOver(won);
@@ -321,7 +325,12 @@ void TGameFlow::ShowGameEnded(std::int8_t phase) {
   PhaseStep = 0;
   svc_.StopAnimation();
   svc_.ResetTimers();
-  svc_.ShowStatusText(SoloResultLine());
+  if (IsSoloGame())
+    svc_.ShowStatusText(SoloResultLine());
+  else if (gIsHost)
+    svc_.ShowStatusText("Select Restart Game from the Network menu to begin a new game.");
+  else
+    svc_.ShowStatusText("Waiting for the host to start a new game...");
   svc_.RedrawTable();
 }
 

@@ -122,5 +122,6 @@ class TFlowServices {
 
   // --- Main window -----------------------------------------------------------------------------
   virtual void LayoutWithoutChat() = 0;
+  virtual void LayoutWithChat() = 0;
   virtual void RefreshPlugInList(int which) = 0;
 };

@@ -52,12 +52,16 @@ void TGameFlow::NewSoloGame() {
   svc_.LayoutWithoutChat();
   ResetGame();
   svc_.RefreshPlugInList(0);
-  if (gClearScorePad) svc_.ClearScoreHistory();
-  if (!svc_.ScoreHistoryEmpty()) svc_.AddScoreHistoryDoubleRule();
-  svc_.AddScoreHistoryLine(gTeamScores[0], gTeamScores[1]);
+  AddNewGameScorePadLines();
   svc_.StopAnimation();
   svc_.ResetTimers();
   NextHand();
+}
+
+void TGameFlow::AddNewGameScorePadLines() {
+  if (gClearScorePad) svc_.ClearScoreHistory();
+  if (!svc_.ScoreHistoryEmpty()) svc_.AddScoreHistoryDoubleRule();
+  svc_.AddScoreHistoryLine(gTeamScores[0], gTeamScores[1]);
 }
 
 void TGameFlow::ResetGame() {
@@ -70,6 +74,7 @@ void TGameFlow::ResetGame() {
     svc_.SetTeamSandbags(team, gTeamBags[team]);
   }
   svc_.SetTutorCardSlot(-1);
+  HandNumber = 0;
   ResetHand();
 }
 

@@ -107,6 +107,12 @@ class TGameFlow {
   void SetTurnText(bool clearPrefix);
   void ShowTurnPrompt();
 
+  // --- Network game: the table's side of it (FlowNetwork.cpp) -----------------------------------
+  // Starts or restarts a network game at the table: the chat area, totals 0, the Score Pad's
+  // new-game lines, an empty hand.
+  void StartNetGame();
+  void ResetNetHand();
+
   // --- Undo and auto-finish --------------------------------------------------------------------
   void ReserveUndoBid();
   void PushUndo(const TTrick& trick, std::int16_t trickNumber, std::int16_t userSlot, TSeat leader);
@@ -144,6 +150,7 @@ class TGameFlow {
   std::uint8_t PendingExpression = 0;
   TSeat CardReactionSeat = 0;
   std::array<TUndoRecord, 14> UndoRecords{};
+  std::int16_t HandNumber = 0;  // hands scored in this game
   std::int16_t UndoRecordCount = 0;
 
  private:
@@ -153,6 +160,8 @@ class TGameFlow {
   int tutorPlayAdvice_ = kNoAdvice;
   void ForgetTutorAdvice() { tutorBidAdvice_ = tutorPlayAdvice_ = kNoAdvice; }
   void ExpressionsToPlain();
+  // Cleared when the user asks so, a double rule after an earlier game, the two start totals.
+  void AddNewGameScorePadLines();
   bool IsClick() const;
   TFlowServices& svc_;
 };

@@ -72,6 +72,8 @@ static_assert(sizeof(TPlayerSummary) == 204);
 
 // --- The subsystems' hooks into the application, every table built whole (Wiring.cpp).
 void ConnectSubsystems();
+// The network game's services: the program's own, installed by ConnectSubsystems.
+void ConnectNetworkGame();
 // The windows other than the main one, in their fixed order; those already made are kept. Then
 // ConnectSubsystems, before any dialog or movie needs a hook.
 void CreateWindows();

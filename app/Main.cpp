@@ -44,7 +44,10 @@
 #include "app/Version.h"
 #include "engine/Tables.h"
 #include "netgame/LobbyLink.h"
+#include "netgame/NetCommon.h"
 #include "netgame/NetPlayers.h"
+#include "netgame/NetRoster.h"
+#include "netgame/TestNet.h"
 #include "netgame/Roles.h"
 #include "platform/resources/Windows1252.h"
 #include "platform/settings/SettingsStore.h"
@@ -341,20 +344,17 @@ void Tfrmmain::BuildMenus() {
   connect(Tutor1, &QAction::triggered, this, &Tfrmmain::Tutor1Click);
   connect(Telepathy1, &QAction::triggered, this, &Tfrmmain::Telepathy1Click);
   connect(Embark1, &QAction::triggered, this, &Tfrmmain::Embark1Click);
-  connect(ShowWharfenQuillvane1, &QAction::triggered, this, [] {
-    if (Lobby().LobbyWindowVisible())
-      Lobby().HideLobbyWindow();
-    else
-      Lobby().ShowLobbyWindow();
-  });
+  connect(LeaveGame1, &QAction::triggered, this, &Tfrmmain::LeaveGame1Click);
+  connect(RestartGame1, &QAction::triggered, this, &Tfrmmain::RestartGame1Click);
+  connect(ShowWharfenQuillvane1, &QAction::triggered, this, &Tfrmmain::ShowWharfenQuillvane1Click);
+  connect(RemovePlayer1, &QMenu::triggered, this,
+          [](QAction* item) { RemovePlayerMenuClick(item->data().toInt()); });
   connect(TalmosRuvezoHelp1, &QAction::triggered, this,
           [] { TfrmGameHelpers::ShowHelp(kHelpContents); });
   connect(Support1, &QAction::triggered, this,
           [] { OpenWebPage(QString(RUVEZO_PUBLISHER_URL) + "support"); });
   connect(Varnocom1, &QAction::triggered, this, [] { OpenWebPage(RUVEZO_PUBLISHER_URL); });
   connect(Quillvane1, &QAction::triggered, this, [] { OpenWebPage(RUVEZO_MAKER_URL); });
-  connect(LeaveGame1, &QAction::triggered, this, [this] { ConfirmNetGameAction("leave it"); });
-  connect(RestartGame1, &QAction::triggered, this, [this] { ConfirmNetGameAction("restart it"); });
   connect(BossComing1, &QAction::triggered, this, [this] { ShowBossScreen(this); });
   connect(SoloStats1, &QAction::triggered, this, [this] { ShowSoloStats(this); });
   connect(Undo1, &QAction::triggered, this, [this] { Flow->UndoLast(); });
@@ -362,7 +362,8 @@ void Tfrmmain::BuildMenus() {
 }
 
 // One item per seat from 2 to the player count, captioned with that player's name; an open
-// menu is never rebuilt under the pointer, only before it opens.
+// menu is never rebuilt under the pointer, only before it opens. Each item carries the player's
+// id: one who left before the click is not mistaken for the one now at that seat.
 void Tfrmmain::RebuildRemovePlayerMenu() {
   removePlayerMenuStale_ = false;
   RemovePlayer1->clear();
@@ -374,7 +375,7 @@ void Tfrmmain::RebuildRemovePlayerMenu() {
     for (const char* c = name; *c; ++c)
       caption += QChar(Windows1252ToUnicode(static_cast<std::uint8_t>(*c)));
     QAction* action = RemovePlayer1->addAction(caption.replace("&", "&&"));
-    action->setData(seat);
+    action->setData(NetPlayerID(index));
   }
 }
 
@@ -531,7 +532,7 @@ bool Tfrmmain::ConfirmNetGameAction(const char* verb) {
 
 void Tfrmmain::NewsoloGame1Click() {
   if (!ConfirmNetGameAction("leave it")) return;
-  gNetGame = nullptr;
+  if (frmNetCommon) frmNetCommon->TerminateNetworkGame();
   Flow->NewSoloGame();
 }
 
@@ -602,7 +603,29 @@ void Tfrmmain::Telepathy1Click() {
   Telepathy1->setChecked(gTelepathy);
 }
 
-void Tfrmmain::Embark1Click() {}
+void Tfrmmain::Embark1Click() {
+  if (!frmNetCommon) return;
+  if (IsSignedOnToLobby())
+    frmNetCommon->ConfirmLeaveNetworkGame();
+  else
+    frmNetCommon->NetworkCommand();
+}
+
+void Tfrmmain::LeaveGame1Click() {
+  if (ConfirmNetGameAction("leave it") && frmNetCommon) frmNetCommon->LeaveToLobby();
+}
+
+void Tfrmmain::RestartGame1Click() {
+  if (ConfirmNetGameAction("restart it") && frmNetCommon) frmNetCommon->RestartNetworkGame();
+}
+
+void Tfrmmain::ShowWharfenQuillvane1Click() {
+  if (!gNetworkAvailable) return;
+  if (Lobby().LobbyWindowVisible())
+    Lobby().HideLobbyWindow();
+  else
+    Lobby().ShowLobbyWindow();
+}
 
 void Tfrmmain::ShowChatWindow1Click() {
   gChatWindowShown = 0;
@@ -650,9 +673,10 @@ void Tfrmmain::StartUp() {
   // The puppets and the tally are at the table from the first moment, not only once a game is
   // under way.
   if (frmLocation) frmLocation->RedrawTable();
-  // Networking has not started on this machine: the program stays in solo play.
-  gNetworkAvailable = 0;
+  frmNetCommon->InitNetworking();
+  TfrmGameHelpers::UpdateMenus();
   if (frmLocation) frmLocation->ShowStatusText("Click here to begin");
+  StartTestNetGame();
 }
 
 void Tfrmmain::LoadPlayersAndLocation() {
@@ -691,6 +715,7 @@ void Tfrmmain::LoadPlayersAndLocation() {
     std::fprintf(stderr, "ruvezo: the table's plug-ins could not be loaded\n");
     std::exit(3);
   }
+  if (frmOpponents) frmOpponents->BuildAddPlayerMenu(AddPlayer1);
 }
 
 void Tfrmmain::AppRestore() {
@@ -731,7 +756,7 @@ void Tfrmmain::FormClose() {
   closing_ = true;
   FormDeactivate();
   Timer1->stop();
-  gNetGame = nullptr;
+  if (frmNetCommon) frmNetCommon->ShutdownNetworking();
   gGameMode = MakeGameMode("solo");
   if (!TfrmGameHelpers::SaveSettings()) {
     // Reported, but the program still ends: the store kept its old file intact.

@@ -88,6 +88,9 @@ class Tfrmmain : public QMainWindow {
   bool HookActive() const { return hookActive_; }
   void TableClick();
   void TableKeyDown();
+  // A click or key press at a table point, entering as one the hook saw (the test autoplay).
+  void InjectClick(QPoint client);
+  void InjectKey(std::uint8_t virtualKey);
   void ClickScoreArea();
   void ClickAutoFinishArea();
   QPoint GetMessagePoint() const { return {LastMessage.x, LastMessage.y}; }
@@ -203,6 +206,9 @@ class Tfrmmain : public QMainWindow {
   void Tutor1Click();
   void Telepathy1Click();
   void Embark1Click();
+  void LeaveGame1Click();
+  void RestartGame1Click();
+  void ShowWharfenQuillvane1Click();
   void ShowChatWindow1Click();
 
   // The roster changed: the Remove Player submenu is rebuilt before it is next shown.

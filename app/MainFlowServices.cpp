@@ -221,4 +221,5 @@ void TMainFlowServices::AddScoreHistoryDoubleRule() {
 }
 
 void TMainFlowServices::LayoutWithoutChat() { window_.LayoutWithoutChat(); }
+void TMainFlowServices::LayoutWithChat() { window_.LayoutWithChat(); }
 void TMainFlowServices::RefreshPlugInList(int) { TfrmGameHelpers::RefreshPlugInList(); }

@@ -69,6 +69,7 @@ class TMainFlowServices : public TFlowServices {
   void AddScoreHistoryDoubleRule() override;
 
   void LayoutWithoutChat() override;
+  void LayoutWithChat() override;
   void RefreshPlugInList(int which) override;
 
   // --- Services form, animation scheduler and button tracking (MainFlowBinding.cpp) -----------

@@ -19,9 +19,13 @@
 #include "app/Scorepad.h"
 #include "app/Settings.h"
 #include "app/TableSurface.h"
+#include "app/TestHooks.h"
 #include "app/Version.h"
 #include "engine/Rules.h"
 #include "engine/Tables.h"
+#include "netgame/GameNetworking.h"
+#include "netgame/LobbyLink.h"
+#include "netgame/NetCommon.h"
 #include "netgame/Roles.h"
 #include "platform/waits/Waits.h"
 #include "scene/Location.h"
@@ -193,6 +197,16 @@ void Tfrmmain::ShowFirstRunPrompt() {
 
 void Tfrmmain::TableKeyDown() { GameStep(); }
 
+void Tfrmmain::InjectClick(QPoint client) {
+  RecordMessage(kMsgLeftButtonDown, 0, client);
+  if (client.y() < kTableAreaHeight) TableClick();
+}
+
+void Tfrmmain::InjectKey(std::uint8_t virtualKey) {
+  RecordMessage(kMsgKeyDown, virtualKey, ClientPointOf(QCursor::pos()));
+  TableKeyDown();
+}
+
 void Tfrmmain::TableClick() {
   if (TfrmGameHelpers::PeekHiddenPicture()) return;
   if (gTrickNumber > 0 && frmLocation) frmLocation->HideScorePad();
@@ -209,8 +223,11 @@ void Tfrmmain::TableClick() {
     return;
   }
   if (GameStep()) return;
-  if (gGamePhase == 5) return;
-  if (gGamePhase == 0) {
+  if (gGamePhase == kPhaseGathering) {
+    SendPlayerReady();
+    return;
+  }
+  if (gGamePhase == kPhaseIdle && !(gNetworkAvailable && Lobby().LobbyWindowVisible())) {
     IdleStart();
     return;
   }
@@ -235,10 +252,11 @@ void Tfrmmain::IdleStart() {
   }
   box.exec();
   if (box.clickedButton() == solo) {
-    gNetGame = nullptr;
+    if (frmNetCommon) frmNetCommon->TerminateNetworkGame();
     Flow->NewSoloGame();
-  } else if (network && box.clickedButton() == network) {
-    gNetGame = nullptr;
+  } else if (network && box.clickedButton() == network && frmNetCommon) {
+    frmNetCommon->TerminateNetworkGame();
+    frmNetCommon->NetworkCommand();
   }
 }
 
@@ -284,6 +302,8 @@ void Tfrmmain::Timer1Timer() {
   }
   TimerHoverStep();
   TimerGameStep();
+  AutoplayStep();
+  if (frmNetCommon) frmNetCommon->PollNetwork();
 }
 
 // --- Game flow -----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
@@ -15,6 +16,7 @@
 #include "app/Version.h"
 #include "engine/Tables.h"
 #include "netgame/NetPlayers.h"
+#include "netgame/NetRoster.h"
 #include "netgame/Roles.h"
 #include "platform/resources/Windows1252.h"
 #include "scene/Players.h"
@@ -168,6 +170,21 @@ void TfrmOpponents::FillPlugInNames(int side) {
   for (std::size_t i = 0; i < files.size() && i < names.size(); ++i) {
     Name[side]->addItem(QString::fromStdString(names[i]));
     PlaFile[side].push_back(files[i]);
+  }
+}
+
+void TfrmOpponents::BuildAddPlayerMenu(QMenu* menu) {
+  if (!menu) return;
+  menu->clear();
+  AddPlayerFiles.clear();
+  const TPluginCatalog& catalog = PluginCatalog();
+  const std::vector<std::string> files = catalog.ListedPlayerFiles();
+  const std::vector<std::string> names = catalog.ListedPlayerNames();
+  for (std::size_t i = 0; i < files.size() && i < names.size(); ++i) {
+    const int item = int(AddPlayerFiles.size());
+    QAction* action = menu->addAction(QString::fromStdString(names[i]).replace("&", "&&"));
+    connect(action, &QAction::triggered, this, [item] { AddComputerPlayerMenuClick(item); });
+    AddPlayerFiles.push_back(files[i]);
   }
 }
 

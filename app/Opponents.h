@@ -14,6 +14,7 @@
 #include "engine/Cards.h"
 
 class QComboBox;
+class QMenu;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -45,6 +46,12 @@ class TfrmOpponents : public QDialog {
   std::vector<std::string> FileLoc;                 // location files, parallel to Location
   std::array<std::vector<std::string>, 3> PlaFile;  // plug-in files, parallel to Name0..2
   std::array<int, 3> LastEntry{-1, -1, -1};
+  // The plug-in file of each item of the Network menu's Add Player submenu.
+  std::vector<std::string> AddPlayerFiles;
+
+  // One item per listed player plug-in, captioned with its display name; a click adds that
+  // computer player to the network table.
+  void BuildAddPlayerMenu(QMenu* menu);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -21,7 +21,11 @@
 #include "app/TableSurface.h"
 #include "app/Version.h"
 #include "engine/Tables.h"
+#include "app/TestHooks.h"
 #include "netgame/LobbyLink.h"
+#include "netgame/NetCommon.h"
+#include "netgame/NetRoster.h"
+#include "netgame/NetSenders.h"
 #include "netgame/Roles.h"
 #include "platform/resources/Windows1252.h"
 #include "platform/waits/Waits.h"
@@ -65,9 +69,18 @@ void PlaySoundOnChannel0(int wave) {
 
 void Trace(const std::string& text) { TfrmGameHelpers::DebugTrace(text.c_str()); }
 
-// What the network game sends and shows. No game is ever under way on this machine yet, so
-// nothing leaves it: the network game binds its senders here as it comes.
+// The custom pictures do not travel yet: nothing leaves this machine for them.
 void SendNothing() {}
+
+void SendMyProfile() { SendMyPlayerProfile(false); }
+
+void PollNetwork() {
+  if (frmNetCommon) frmNetCommon->PollNetwork();
+}
+
+void SetLobbySound(bool on) {
+  if (frmNetCommon) frmNetCommon->SetLobbySound(on);
+}
 
 TSceneHooks ProgramSceneHooks() {
   return {
@@ -136,7 +149,10 @@ TPlugInHooks ProgramPlugInHooks() {
       .updateMenus = TfrmGameHelpers::UpdateMenus,
       .updateScorePad = UpdateScorePad,
       .isNetworkHost = IsNetworkHost,
-      .sendLocation = [](const std::string&) { SendNothing(); },
+      .sendLocation =
+          [](const std::string& name) {
+            if (IsNetworkHost()) NSHSendLocationMessage(gNetGame, kNSpAllPlayers, name, gLocationExtra);
+          },
   };
 }
 
@@ -166,7 +182,7 @@ TGlimletHooks ProgramGlimletHooks() {
             CopyToField(file, gPlayerPuppetFile, sizeof gPlayerPuppetFile);
           },
       .isNetworkGame = IsNetworkGame,
-      .sendMyPlayerProfile = SendNothing,
+      .sendMyPlayerProfile = SendMyProfile,
       .sendMyGlimletToAll = [](const QImage*) { SendNothing(); },
       .showHelp = TfrmGameHelpers::ShowHelp,
       .showIdentityPreferences = [] { ShowPreferencesDialog(frmmain, 2); },
@@ -195,16 +211,13 @@ TDialogHooks ProgramDialogHooks() {
           [](bool shown) {
             if (frmStatistics) frmStatistics->setVisible(shown);
           },
-      .sendRules = [](const TGameRules&) { SendNothing(); },
-      .pollNetwork = SendNothing,
-      .sendMyPlayerProfile = SendNothing,
-      .setLobbySound =
-          [](bool on) {
-            if (on)
-              Lobby().EnableLobbySounds();
-            else
-              Lobby().DisableLobbySounds();
+      .sendRules =
+          [](const TGameRules& rules) {
+            if (IsNetworkHost()) NSHSendRulesMessage(gNetGame, kNSpAllPlayers, rules);
           },
+      .pollNetwork = PollNetwork,
+      .sendMyPlayerProfile = SendMyProfile,
+      .setLobbySound = SetLobbySound,
       .setDisplayResolution =
           [](int& width, int& height) { TfrmGameHelpers::SetDisplayResolution(width, height); },
       .playWave =
@@ -239,11 +252,13 @@ void ConnectSubsystems() {
   gAboutHooks = ProgramAboutHooks();
   gGlimletHooks = ProgramGlimletHooks();
   gDialogHooks = ProgramDialogHooks();
+  ConnectNetworkGame();
 }
 
 void CreateWindows() {
   if (!frmStatistics) frmStatistics = new TfrmStatistics;
   if (!frmLocation) frmLocation = new TfrmLocation;
+  CreateNetCommon();
   if (!frmPlayers) frmPlayers = new TfrmPlayers;
   if (!frmGameHelpers) frmGameHelpers = new TfrmGameHelpers;
   if (!frmBubble) frmBubble = new TfrmBubble;
@@ -255,6 +270,7 @@ void CreateWindows() {
 }
 
 void CreateProgramWindows() {
+  StartTestHooks();
   if (!frmmain) frmmain = new Tfrmmain;
   CreateWindows();
   CreateDialogs(frmmain);

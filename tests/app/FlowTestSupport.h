@@ -95,6 +95,7 @@ class TFlowServicesDefaults : public TFlowServices {
   void AddScoreHistoryRule() override {}
   void AddScoreHistoryDoubleRule() override {}
   void LayoutWithoutChat() override {}
+  void LayoutWithChat() override {}
   void RefreshPlugInList(int /*which*/) override {}
 
  private:

@@ -223,6 +223,7 @@ TEST_F(MainWindowShell, MenuStatesFollowThePhaseAndMode) {
       {"solo", 0, 0, false, true},  {"solo", 30, 0, false, true}, {"solo", 30, 1, true, true},
       {"solo", 20, 3, false, true}, {"netg", 30, 2, true, false},
   };
+  gNetworkAvailable = 0;  // as when networking could not start
   for (const MenuCase& c : kCases) {
     SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.phase));
     gGameMode = c.mode[0] == 's' ? MakeGameMode("solo") : MakeGameMode("netg");
@@ -234,7 +235,7 @@ TEST_F(MainWindowShell, MenuStatesFollowThePhaseAndMode) {
     EXPECT_EQ(window_->ShowLastTrick1->isEnabled(), c.lastTrick);
     EXPECT_EQ(window_->Tutor1->isEnabled(), c.tutor);
     EXPECT_EQ(window_->Telepathy1->isEnabled(), c.tutor);
-    EXPECT_FALSE(window_->Network1->isEnabled());  // networking did not start
+    EXPECT_FALSE(window_->Network1->isEnabled());
   }
   // Undo follows the flow's records in solo trick play only.
   struct UndoCase {
@@ -302,13 +303,14 @@ TEST_F(MainWindowShell, RemovePlayerMenuIsBuiltWhenItOpens) {
   gNetPlayerCount = 3;
   gMyNetPlayerIndex = 0;
   SetNetPlayerName(1, "Ann & Bo");
+  SetNetPlayerID(1, 7);
   SetNetPlayerName(2, "Caf\xE9");
   window_->RosterChanged();
   emit window_->RemovePlayer1->aboutToShow();
   const QList<QAction*> items = window_->RemovePlayer1->actions();
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items[0]->text(), "Ann && Bo");
-  EXPECT_EQ(items[0]->data().toInt(), 2);
+  EXPECT_EQ(items[0]->data().toInt(), 7);  // the player's id, not his seat
   EXPECT_EQ(items[1]->text(), QString::fromUtf8("Caf\u00e9"));
   // Unchanged roster: the open menu keeps its items.
   QAction* first = items[0];

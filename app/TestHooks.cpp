@@ -1,0 +1,352 @@
+// SPDX-License-Identifier: MIT
+// The test hooks of the running program.
+#include "app/TestHooks.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/GameFlow.h"
+#include "app/Gamehelpers.h"
+#include "app/Main.h"
+#include "engine/CardMemory.h"
+#include "engine/ComputerPlay.h"
+#include "engine/Passing.h"
+#include "engine/Rules.h"
+#include "engine/Tables.h"
+#include "netgame/NetPlayers.h"
+#include "netgame/Roles.h"
+#include "platform/netsprocket/NetSprocket.h"
+#include "scene/Location.h"
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// Each line is written whole and at once, so a test reading the file never waits for a flush.
+void AppendLine(const std::string& path, const std::string& line) {
+  if (path.empty()) return;
+  std::ofstream out(path, std::ios::app);
+  out << line << '\n';
+}
+
+// --- Boxes ---------------------------------------------------------------------------------------
+
+QAbstractButton* DefaultButton(QMessageBox* box) {
+  if (QAbstractButton* b = box->defaultButton()) return b;
+  for (QAbstractButton* b : box->buttons()) {
+    const auto role = box->buttonRole(b);
+    if (role == QMessageBox::AcceptRole || role == QMessageBox::YesRole) return b;
+  }
+  const auto buttons = box->buttons();
+  return buttons.isEmpty() ? nullptr : buttons.front();
+}
+
+class TBoxAnswerer final : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    const std::string path = Env("RUVEZO_TEST_BOXES");
+    if (path.empty()) return false;
+    if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+      AppendLine(path, box->text().replace('\n', ' ').toStdString());
+      QTimer::singleShot(0, box, [box] {
+        if (QAbstractButton* b = DefaultButton(box))
+          b->click();
+        else
+          box->done(0);
+      });
+    } else if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isModal()) {
+      AppendLine(path, dialog->windowTitle().toStdString());
+      QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+    }
+    return false;
+  }
+};
+
+// --- Menu commands on standard input -------------------------------------------------------------
+
+QAction* FindMenuItem(const QString& path) {
+  if (!frmmain) return nullptr;
+  const QStringList names = path.trimmed().split('/');
+  QMenu* menu = nullptr;
+  for (QAction* a : frmmain->menuBar()->actions())
+    if (a->menu() && a->menu()->objectName() == names.value(0)) menu = a->menu();
+  for (int i = 1; menu && i < names.size(); ++i) {
+    emit menu->aboutToShow();  // submenus built as they open
+    bool isIndex = false;
+    const int index = names[i].toInt(&isIndex);
+    QAction* found = nullptr;
+    int n = 0;
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) continue;
+      const QString name = a->menu() ? a->menu()->objectName() : a->objectName();
+      if ((isIndex && n == index) || (!isIndex && name == names[i])) found = a;
+      ++n;
+    }
+    if (!found) return nullptr;
+    if (i + 1 == names.size()) return found->menu() ? nullptr : found;
+    menu = found->menu();
+  }
+  return nullptr;
+}
+
+class TMenuCommands final : public QObject {
+ public:
+  TMenuCommands() : notifier_(STDIN_FILENO, QSocketNotifier::Read, this) {
+    connect(&notifier_, &QSocketNotifier::activated, this, [this] { Read(); });
+  }
+
+ private:
+  void Read() {
+    char chunk[512];
+    const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n <= 0) {
+      notifier_.setEnabled(false);
+      return;
+    }
+    pending_.append(chunk, std::size_t(n));
+    for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
+      const QString line = QString::fromStdString(pending_.substr(0, end));
+      pending_.erase(0, end + 1);
+      TfrmGameHelpers::UpdateMenus();
+      if (QAction* item = FindMenuItem(line))
+        item->trigger();
+      else
+        std::fprintf(stderr, "ruvezo: no menu item %s\n", line.toLocal8Bit().constData());
+    }
+  }
+
+  QSocketNotifier notifier_;
+  std::string pending_;
+};
+
+// --- Autoplay ------------------------------------------------------------------------------------
+
+// A point of the table where no step finds anything but a click.
+constexpr QPoint kAnywhere(309, 300);
+
+QPoint Centre(const TRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// A point of a hand slot that no later card covers.
+bool SlotPoint(int slot, QPoint& at) {
+  const TRect r = frmLocation->HandSlotRect(slot);
+  const int y = (r.top + r.bottom) / 2;
+  for (int x = r.left; x <= r.right; ++x)
+    if (frmmain->Flow->HandSlotAt(x, y) == slot) {
+      at = QPoint(x, y);
+      return true;
+    }
+  return false;
+}
+
+// Once the host's list has given this machine its place at the table.
+bool OwnSeatWaitsForReady() {
+  if (!gNetGame || FindNetPlayer(kNSpHostID) < 0) return false;
+  const int own = FindNetPlayer(NSpPlayer_GetMyID(gNetGame));
+  return own >= 0 && own == gMyNetPlayerIndex && !NetPlayerReady(own);
+}
+
+bool NilRefused() {
+  return (gBids[3] == kBidNil || gBids[3] == kBidBlindNil) && !gGameRules.allowBothPartnersToBidNil;
+}
+
+void ChoosePass() {
+  static TPass planned = kEmptyPass;
+  if (CountPass(gPassSelection) == 0)
+    ChooseCardsToPass(1, gHands[1], gSeatLevels.skill[1], gBids[1] > 0, planned, gPassCount);
+  if (CountPass(gPassSelection) == gPassCount) {
+    frmmain->InjectClick(Centre(frmLocation->PassButtonRect()));
+    return;
+  }
+  for (TCard card : planned) {
+    if (card == kNoCard ||
+        std::find(gPassSelection.begin(), gPassSelection.end(), card) != gPassSelection.end())
+      continue;
+    for (int slot = 0; slot < 13; ++slot) {
+      QPoint at;
+      if (gHands[1][slot] == card && SlotPoint(slot, at)) {
+        frmmain->InjectClick(at);
+        return;
+      }
+    }
+  }
+}
+
+// --- Report --------------------------------------------------------------------------------------
+
+struct TReportSeats {
+  int ids[4];
+  TSeat seats[4];  // this machine's seat of each id
+};
+
+// In the host's seat order; solo play uses the seat numbers as ids.
+bool ReportSeats(TReportSeats& s) {
+  for (int i = 0; i < 4; ++i) {
+    if (IsSoloGame()) {
+      s.ids[i] = i + 1;
+      s.seats[i] = TSeat(i + 1);
+    } else {
+      if (i >= gNetPlayerCount) return false;
+      s.ids[i] = NetPlayerID(i);
+      s.seats[i] = TSeat(PositionOfNetPlayerIndex(i));
+    }
+  }
+  return true;
+}
+
+// The two teams, each lowest id first and ordered by their lowest ids, with the team index
+// (0 Us, 1 Them) each has on this machine.
+struct TReportTeams {
+  int ids[2][2];
+  int local[2];
+};
+
+TReportTeams Teams(const TReportSeats& s) {
+  TReportTeams t{};
+  for (int team = 0; team < 2; ++team) {
+    const int a = s.ids[team], b = s.ids[team + 2];
+    t.ids[team][0] = std::min(a, b);
+    t.ids[team][1] = std::max(a, b);
+    t.local[team] = (s.seats[team] - 1) % 2;
+  }
+  if (t.ids[1][0] < t.ids[0][0]) {
+    std::swap(t.ids[0], t.ids[1]);
+    std::swap(t.local[0], t.local[1]);
+  }
+  return t;
+}
+
+std::string Totals(const TReportTeams& t) {
+  return "\"points\":[" + std::to_string(gTeamScores[t.local[0]]) + "," +
+         std::to_string(gTeamScores[t.local[1]]) + "],\"bags\":[" +
+         std::to_string(gTeamBags[t.local[0]]) + "," + std::to_string(gTeamBags[t.local[1]]) + "]";
+}
+
+}  // namespace
+
+void StartTestHooks() {
+  if (!qApp) return;
+  static TBoxAnswerer* boxes = nullptr;
+  static TMenuCommands* menu = nullptr;
+  if (!boxes && !Env("RUVEZO_TEST_BOXES").empty()) {
+    boxes = new TBoxAnswerer;
+    qApp->installEventFilter(boxes);
+  }
+  if (!menu && Env("RUVEZO_TEST_MENU") == "1") menu = new TMenuCommands;
+}
+
+void AutoplayStep() {
+  if (Env("RUVEZO_TEST_AUTOPLAY") != "1" || !frmmain || !frmLocation || !frmGameHelpers) return;
+  TGameFlow& flow = *frmmain->Flow;
+  // The game-over scene ends with a click.
+  if (gGamePhase == kPhasePlay && flow.PhaseStep == 7) {
+    frmmain->InjectClick(kAnywhere);
+    return;
+  }
+  if (!frmGameHelpers->AnimationDone()) return;
+  switch (gGamePhase) {
+    case kPhaseGathering:
+      if (OwnSeatWaitsForReady()) frmmain->InjectClick(kAnywhere);
+      break;
+    case kPhaseBlindNil:
+      // The computer players never bid blind nil.
+      if (gCurrentBidder == 1 && flow.PhaseStep == 0 && frmLocation->GetBlindNilPromptState() != 0)
+        frmmain->InjectKey('N');
+      break;
+    case kPhaseBidding:
+      if (gCurrentBidder == 1 && flow.PhaseStep == 0 && gBids[1] == kBidNone &&
+          frmLocation->IsBidPanelShown()) {
+        TBid bid = ComputerBidPlayer1();
+        if (bid == kBidNil && NilRefused()) bid = 1;
+        frmmain->InjectClick(Centre(frmLocation->BidButtonHitRect(bid)));
+      }
+      break;
+    case kPhasePassing:
+      if (flow.PhaseStep == 1)
+        frmmain->InjectClick(kAnywhere);
+      else if (frmLocation->GetPassButtonState() != 0)
+        ChoosePass();
+      break;
+    case kPhasePlay:
+      if (flow.PhaseStep == 0 && gCurrentPlayer == 1 && !gDemonstration) {
+        QPoint at;
+        if (SlotPoint(ComputerPlayPlayer1(), at)) frmmain->InjectClick(at);
+      } else if (flow.PhaseStep == 2 || flow.PhaseStep == 4) {
+        frmmain->InjectClick(kAnywhere);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void ReportCompletedHand(int hand, const THand dealt[5]) {
+  const std::string path = Env("RUVEZO_TEST_REPORT");
+  TReportSeats s;
+  if (path.empty() || !ReportSeats(s)) return;
+  const TReportTeams t = Teams(s);
+  auto perId = [&](const char* key, auto value) {
+    std::string out = std::string("\"") + key + "\":{";
+    for (int i = 0; i < 4; ++i)
+      out += (i ? ",\"" : "\"") + std::to_string(s.ids[i]) + "\":" + value(s.seats[i]);
+    return out + "}";
+  };
+  std::string line = "{\"hand\":" + std::to_string(hand) + ",\"ids\":[";
+  for (int i = 0; i < 4; ++i) line += (i ? "," : "") + std::to_string(s.ids[i]);
+  line += "]," + perId("dealt", [&](TSeat seat) {
+    std::string cards = "[";
+    for (int c = 0; c < 13; ++c) cards += (c ? "," : "") + std::to_string(int(dealt[seat][c]));
+    return cards + "]";
+  });
+  line += "," + perId("bids", [](TSeat seat) { return std::to_string(gBids[seat]); });
+  line += "," + perId("tricks", [](TSeat seat) { return std::to_string(gTricksTaken[seat]); });
+  line += ",\"teams\":[[" + std::to_string(t.ids[0][0]) + "," + std::to_string(t.ids[0][1]) +
+          "],[" + std::to_string(t.ids[1][0]) + "," + std::to_string(t.ids[1][1]) + "]]," +
+          Totals(t) + "}";
+  AppendLine(path, line);
+}
+
+void ReportGameOver() {
+  const std::string path = Env("RUVEZO_TEST_REPORT");
+  TReportSeats s;
+  if (path.empty() || !ReportSeats(s)) return;
+  AppendLine(path, "{\"game_over\":true," + Totals(Teams(s)) + "}");
+}
+
+void TraceTableText(const std::string& text) {
+  const std::string path = Env("RUVEZO_TEST_TABLE");
+  AppendLine(path, "status: " + text);
+}
+
+void TraceNetPlayers() {
+  const std::string path = Env("RUVEZO_TEST_TABLE");
+  if (path.empty()) return;
+  if (IsSoloGame()) {
+    AppendLine(path, "solo");
+    return;
+  }
+  std::string line = "players:";
+  for (int i = 0; i < gNetPlayerCount; ++i) {
+    char name[64] = "";
+    GetNetPlayerName(i, name, sizeof name);
+    line += (i ? ", " : " ") + std::to_string(NetPlayerID(i)) + " " + name;
+  }
+  AppendLine(path, line);
+}

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// The running program's hooks for tests and reproductions, each active only while its
+// environment variable is set, each doing only what its variable names:
+//   RUVEZO_TEST_BOXES=FILE    every message box and question is answered at once with its
+//                             default button, its text appended to FILE (one line each); any
+//                             other modal dialog is closed as cancelled, its title appended
+//   RUVEZO_TEST_AUTOPLAY=1    every decision of the user's own seat is taken by the computer
+//                             player's routines, entering as the user's click or key would
+//   RUVEZO_TEST_REPORT=FILE   one JSON line per completed hand and one at the game's end
+//   RUVEZO_TEST_TABLE=FILE    every network status text on the table ("status: ...") and the
+//                             network table after each change ("players: id name, ...", or
+//                             "solo" once the program is back in solo play)
+//   RUVEZO_TEST_MENU=1        each line on standard input names a menu item by its object names
+//                             ("Network1/RestartGame1", "Network1/AddPlayer1/0" for a
+//                             submenu's first item), triggered as the user's choice would be
+#pragma once
+
+#include <string>
+
+#include "engine/Cards.h"
+
+class TGameFlow;
+
+// At the start of the program's wiring, before anything can show a box.
+void StartTestHooks();
+// Each tick of the main window's timer, after the game step.
+void AutoplayStep();
+// After a hand is scored (its number counted from 1 in the game) and at the game's end.
+void ReportCompletedHand(int hand, const THand dealt[5]);
+void ReportGameOver();
+void TraceTableText(const std::string& text);
+void TraceNetPlayers();
