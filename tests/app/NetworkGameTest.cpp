@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: MIT
+// Copies of the real program at one network table on loopback, each with its own settings,
+// data folder, seed and records of its boxes and table texts: they meet, the host adds a
+// computer player, every copy shows the same players, a fifth join is refused, the host removes
+// a joiner, a killed joiner's departure is shown everywhere, and the host's loss ends the game
+// for the others, who are back in solo play.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> LinesOf(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A port nobody listens on right now: the system's choice for a socket bound to port 0.
+int FreePort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
+
+bool WaitFor(const std::function<bool()>& done,
+             std::chrono::seconds bound = std::chrono::seconds(60)) {
+  const auto until = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// One copy of the program: its own folder, settings with its own persona, and the test hooks.
+class TCopy {
+ public:
+  TCopy(const fs::path& root, const std::string& name, const std::string& net, int seed,
+        bool autoplay)
+      : folder_(root / name), name_(name) {
+    fs::create_directories(folder_ / "data");
+    std::ofstream(folder_ / "settings")
+        << "RUVEZO-SETTINGS 1\n[Software\\Quillvane\\Ruvezo\\1.0]\n\"150\"=dword:00000000\n"
+        << "[Software\\Quillvane\\Glimlets\\1.0]\n\"123\"=dword:00000000\n"
+        << "\"21000\"=dword:00000000\n\"20002\"=string:\"" << name << "\"\n"
+        << "\"20003\"=string:\"" << name.substr(0, 2) << "\"\n\"20005\"=dword:00000001\n";
+    std::vector<std::string> env = {
+        "RUVEZO_SETTINGS=" + (folder_ / "settings").string(),
+        "RUVEZO_DATA=" + (folder_ / "data").string(),
+        "RUVEZO_SEED=" + std::to_string(seed),
+        "RUVEZO_SOUND=silent",
+        "QT_QPA_PLATFORM=offscreen",
+        "RUVEZO_TEST_NET=" + net,
+        "RUVEZO_TEST_BOXES=" + (folder_ / "boxes").string(),
+        "RUVEZO_TEST_TABLE=" + (folder_ / "table").string(),
+        std::string("RUVEZO_TEST_AUTOPLAY=") + (autoplay ? "1" : "0"),
+        "RUVEZO_TEST_MENU=1",
+    };
+    for (char** e = environ; *e; ++e) {
+      const std::string v = *e;
+      bool ours = false;
+      for (const std::string& o : env) ours |= v.compare(0, v.find('='), o, 0, o.find('=')) == 0;
+      if (!ours) env.push_back(v);
+    }
+    std::vector<char*> envp;
+    for (std::string& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    int in[2];
+    if (::pipe(in) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    const std::string log = (folder_ / "output").string();
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    std::string program = RUVEZO_PROGRAM;
+    char* argv[] = {program.data(), nullptr};
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    menu_ = in[1];
+  }
+  ~TCopy() {
+    Kill();
+    if (menu_ >= 0) ::close(menu_);
+  }
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+  // A menu item chosen as the user would.
+  void Choose(const std::string& item) {
+    const std::string line = item + "\n";
+    ASSERT_EQ(::write(menu_, line.data(), line.size()), ssize_t(line.size()));
+  }
+  bool Running() const { return pid_ > 0; }
+  const std::string& Name() const { return name_; }
+  std::string Boxes() const { return Read(folder_ / "boxes"); }
+  std::string Table() const { return Read(folder_ / "table"); }
+  bool Showed(const std::string& text) const {
+    return Table().find("status: " + text) != std::string::npos;
+  }
+  bool Boxed(const std::string& text) const { return Boxes().find(text) != std::string::npos; }
+  // The table as this copy last recorded it.
+  std::string Players() const {
+    std::string last;
+    for (const std::string& line : LinesOf(folder_ / "table"))
+      if (line.rfind("players:", 0) == 0 || line == "solo") last = line;
+    return last;
+  }
+  std::string Describe() const {
+    return name_ + ":\n" + Read(folder_ / "table") + "-- boxes:\n" + Boxes() +
+           "-- output:\n" + Read(folder_ / "output");
+  }
+
+ private:
+  fs::path folder_;
+  std::string name_;
+  pid_t pid_ = 0;
+  int menu_ = -1;
+};
+
+class NetworkGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("ruvezo-network-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override {
+    if (HasFailure())
+      for (const auto& c : copies_) std::cerr << c->Describe() << "\n";
+    copies_.clear();
+    fs::remove_all(root_);
+  }
+
+  // The host on a free port; another port when the first was taken meanwhile.
+  TCopy& Host(const std::string& name) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      port_ = FreePort();
+      auto& host = Start(name + (attempt ? std::to_string(attempt) : ""), "host:" + std::to_string(port_));
+      if (WaitFor([&] {
+            return host.Showed("Waiting for other players to join. Click anywhere when ready.") ||
+                   host.Boxed("Could not host");
+          }) &&
+          !host.Boxed("Could not host"))
+        return host;
+      host.Kill();
+    }
+    ADD_FAILURE() << "no port to host on";
+    return *copies_.back();
+  }
+  TCopy& Join(const std::string& name, bool autoplay) {
+    return Start(name, "join:127.0.0.1:" + std::to_string(port_), autoplay);
+  }
+  TCopy& Start(const std::string& name, const std::string& net, bool autoplay = false) {
+    copies_.push_back(
+        std::make_unique<TCopy>(root_, name, net, 1000 + int(copies_.size()), autoplay));
+    EXPECT_TRUE(copies_.back()->Running());
+    return *copies_.back();
+  }
+
+  fs::path root_;
+  int port_ = 0;
+  std::vector<std::unique_ptr<TCopy>> copies_;
+};
+
+}  // namespace
+
+TEST_F(NetworkGame, CopiesMeetLeaveAreRemovedAndLoseTheirHost) {
+  TCopy& host = Host("Hana");
+  // Some copies leave the ready click to the autoplay, the others never click: the table never
+  // has everyone ready, so it stays gathering players throughout.
+  TCopy& ann = Join("Ann", true);
+  ASSERT_TRUE(WaitFor([&] { return host.Players() == "players: 1 Hana, 2 Ann"; }));
+  TCopy& ben = Join("Ben", false);
+  ASSERT_TRUE(WaitFor([&] { return host.Players() == "players: 1 Hana, 2 Ann, 3 Ben"; }));
+  EXPECT_TRUE(host.Showed("Ben has joined the game. Click anywhere when ready."));
+
+  // The host adds a computer player (the first player plug-in listed); every copy shows the
+  // same four players.
+  host.Choose("Network1/AddPlayer1/0");
+  const auto same = [&] {
+    const std::string players = host.Players();
+    return players.rfind("players: 1 Hana, 2 Ann, 3 Ben, -2 ", 0) == 0 &&
+           ann.Players() == players && ben.Players() == players;
+  };
+  ASSERT_TRUE(WaitFor(same));
+  ASSERT_TRUE(WaitFor([&] { return host.Showed("Ann is ready. Click anywhere when ready."); }));
+
+  // A fifth player is refused with the host's own text on both sides.
+  TCopy& cal = Join("Cal", true);
+  ASSERT_TRUE(WaitFor([&] { return cal.Boxed("Join Failed: Game is Full"); }));
+  EXPECT_TRUE(host.Showed("*** Cal just attempted to join the game. ***"));
+  EXPECT_EQ(cal.Players(), "");  // it never sat at the table
+
+  // The host removes the player at its seat 2: Ann.
+  host.Choose("Network1/RemovePlayer1/0");
+  ASSERT_TRUE(WaitFor([&] { return ann.Boxed("The host has removed you from the game."); }));
+  ASSERT_TRUE(WaitFor([&] { return ann.Players() == "solo"; }));
+  ASSERT_TRUE(WaitFor([&] {
+    return host.Showed("Ann has been removed from the game.") &&
+           ben.Showed("Ann has been removed from the game.") &&
+           host.Players().rfind("players: 1 Hana, 3 Ben, -2 ", 0) == 0 &&
+           ben.Players() == host.Players();
+  }));
+
+  // The free seat takes a newcomer; then Ben is lost and every copy left says so.
+  TCopy& dee = Join("Dee", true);
+  ASSERT_TRUE(WaitFor([&] {
+    return host.Players().find(", 4 Dee") != std::string::npos && dee.Players() == host.Players();
+  }));
+  ben.Kill();
+  ASSERT_TRUE(WaitFor([&] {
+    return host.Showed("Ben has left the game.") && dee.Showed("Ben has left the game.");
+  }));
+  ASSERT_TRUE(WaitFor([&] {
+    return host.Players().find("Ben") == std::string::npos && dee.Players() == host.Players();
+  }));
+
+  // The host is lost: the joiner hears the game is over and plays solo again.
+  host.Kill();
+  ASSERT_TRUE(WaitFor([&] { return dee.Boxed("The host has disappeared. This game is over."); }));
+  ASSERT_TRUE(WaitFor([&] { return dee.Players() == "solo"; }));
+}
