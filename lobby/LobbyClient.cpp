@@ -7,6 +7,7 @@
 
 #include "app/GamehelpersServices.h"
 #include "lobby/LobbySettings.h"
+#include "lobby/LobbyTestHooks.h"
 #include "lobby/Mainserver.h"
 #include "lobby/Quillvane.h"
 
@@ -22,6 +23,7 @@ class TLobbyClient final : public TLobbyLink {
     const int r =
         core_->InitLobby(gameName, creatorCode, version, context, observersAllowed, maxPlayers);
     if (r != 0) return r;
+    StartLobbyTestHooks(*core_);
     if (const auto server = TestLobbyServerFromEnvironment()) {
       StrCopy(server->address.c_str(), core_->ServerAddress, sizeof core_->ServerAddress);
       core_->ServerPort = server->port;

@@ -472,6 +472,7 @@ void TfrmMainServer::AddPlayerRow(const TLobbyPlayerRecord& record) {
   WriteCell(gQSvPlayerListHandle, row, kPlayerName, FromWindowsText(name));
   int type = 0;
   if (core_.FindGameTypeIndex(record.creatorCode, type)) item->setIcon(0, GameIconList[type]);
+  emit playerListChanged();
 }
 
 void TfrmMainServer::RemovePlayerRow(NSpPlayerID playerId, bool disconnected) {
@@ -483,6 +484,7 @@ void TfrmMainServer::RemovePlayerRow(NSpPlayerID playerId, bool disconnected) {
     return;
   }
   delete gQSvPlayerListHandle->takeTopLevelItem(row);
+  emit playerListChanged();
   core_.PlayLobbySound(31766);
   if (core_.LobbyGame && playerId == NSpPlayer_GetMyID(core_.LobbyGame)) return;
   AppendChatText(std::string("*** ") + name +
@@ -525,11 +527,14 @@ void TfrmMainServer::SetPlayerRank(const TLobbyStandingMessage& standing) {
   core_.QueuePendingStanding(standing);
 }
 
-void TfrmMainServer::ClearPlayerList() { gQSvPlayerListHandle->clear(); }
+void TfrmMainServer::ClearPlayerList() {
+  gQSvPlayerListHandle->clear();
+  emit playerListChanged();
+}
 
 void TfrmMainServer::ClearLobbyLists() {
-  gQSvPlayerListHandle->clear();
   gQSvGameListHandle->clear();
+  ClearPlayerList();
 }
 
 QColor TfrmMainServer::PlayerRowColour(int row) {
@@ -637,6 +642,13 @@ void TfrmMainServer::DeleteGameListingRow(int row) {
 
 // --- The window -------------------------------------------------------------------------------
 
+void TfrmMainServer::SetLobbyConnected(bool connected) {
+  const std::uint8_t now = connected ? 1 : 0;
+  if (now == LobbyConnected) return;
+  LobbyConnected = now;
+  emit connectedChanged(connected);
+}
+
 void TfrmMainServer::InvalidateLobby() { update(); }
 
 void TfrmMainServer::RepaintRoomImage() { RoomImage->repaint(); }
@@ -699,4 +711,5 @@ void TfrmMainServer::AppendChatText(const std::string& text, bool skipWhenCrowde
     MessageBox1->appendPlainText(line);
     bar->setValue(at);
   }
+  emit lineAppended(line);
 }

@@ -102,7 +102,7 @@ class TfrmMainServer : public QWidget {
 
   // --- The window -----------------------------------------------------------------------------
   bool IsLobbyConnected() const { return LobbyConnected != 0; }
-  void SetLobbyConnected(bool connected) { LobbyConnected = connected ? 1 : 0; }
+  void SetLobbyConnected(bool connected);
   void InvalidateLobby();
   void RepaintRoomImage();
   void LoadRoomImage(int room);
@@ -140,6 +140,13 @@ class TfrmMainServer : public QWidget {
   NSpGameReference PendingJoinGame = nullptr;
   std::uint8_t ClickInProgress = 0;
   std::uint8_t LobbyConnected = 0;
+
+ signals:
+  // What the window shows changed (the test hooks and tests follow these).
+  void lineAppended(const QString& line);
+  void playerListChanged();
+  void roomListChanged();
+  void connectedChanged(bool connected);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

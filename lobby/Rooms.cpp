@@ -302,6 +302,7 @@ void TfrmQuillVane::RefreshRoomList() {
     frmMainServer->SetRoomItem(i, text, unavailable);
   }
   frmMainServer->SelectRoom(current);
+  emit frmMainServer->roomListChanged();
 }
 
 void TfrmQuillVane::EnableRoomList(bool on) {
