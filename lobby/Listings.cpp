@@ -33,20 +33,15 @@ void TfrmQuillVane::SetHostedGameStatus(std::uint8_t joinable) {
   ShowGameListing(HostedGameRecord);
 }
 
-void TfrmQuillVane::AddHostedGameSeat(int kind) {
-  if (!HostedGame || (kind != kHumanSeat && kind != kComputerSeat)) return;
-  std::uint16_t& seats =
-      kind == kComputerSeat ? HostedGameRecord.computerSeats : HostedGameRecord.humanSeats;
-  ++seats;
-  SendGameListing(0);
-  ShowGameListing(HostedGameRecord);
-}
+void TfrmQuillVane::AddHostedGameSeat(int kind) { ChangeHostedGameSeats(kind, +1); }
 
-void TfrmQuillVane::RemoveHostedGameSeat(int kind) {
+void TfrmQuillVane::RemoveHostedGameSeat(int kind) { ChangeHostedGameSeats(kind, -1); }
+
+void TfrmQuillVane::ChangeHostedGameSeats(int kind, int change) {
   if (!HostedGame || (kind != kHumanSeat && kind != kComputerSeat)) return;
   std::uint16_t& seats =
       kind == kComputerSeat ? HostedGameRecord.computerSeats : HostedGameRecord.humanSeats;
-  if (seats > 0) --seats;
+  if (change > 0 || seats > 0) seats = std::uint16_t(seats + change);
   SendGameListing(0);
   ShowGameListing(HostedGameRecord);
 }

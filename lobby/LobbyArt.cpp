@@ -27,39 +27,32 @@ void PaintHarbour(QPainter& p, const QRect& r, QColor sky, QColor sea) {
   p.drawEllipse(sun.center(), sun.radius(), sun.radius());
 }
 
+// The harbour with "VarnoWorld" written in the sky.
+QPixmap TitledHarbour(QSize size, QRect title, int pointSize, QColor sky, QColor sea) {
+  QPixmap pm(size);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  PaintHarbour(p, pm.rect(), sky, sea);
+  p.setPen(QColor(255, 255, 255, 225));
+  QFont f = p.font();
+  f.setBold(true);
+  f.setPointSize(pointSize);
+  p.setFont(f);
+  p.drawText(title, Qt::AlignCenter, QStringLiteral("VarnoWorld"));
+  return pm;
+}
+
 }  // namespace
 
 QPixmap LobbyDialogPicture() {
-  static const QPixmap picture = [] {
-    QPixmap pm(151, 180);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    PaintHarbour(p, pm.rect(), QColor(70, 90, 160), QColor(30, 70, 110));
-    p.setPen(QColor(255, 255, 255, 220));
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPointSize(13);
-    p.setFont(f);
-    p.drawText(QRect(0, 14, 151, 30), Qt::AlignCenter, QStringLiteral("VarnoWorld"));
-    return pm;
-  }();
+  static const QPixmap picture = TitledHarbour(QSize(151, 180), QRect(0, 14, 151, 30), 13,
+                                               QColor(70, 90, 160), QColor(30, 70, 110));
   return picture;
 }
 
 QPixmap LobbyBackgroundPicture() {
-  static const QPixmap picture = [] {
-    QPixmap pm(640, 352);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    PaintHarbour(p, pm.rect(), QColor(90, 110, 170), QColor(40, 80, 120));
-    p.setPen(QColor(255, 255, 255, 230));
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPointSize(20);
-    p.setFont(f);
-    p.drawText(QRect(8, 8, 150, 60), Qt::AlignCenter, QStringLiteral("VarnoWorld"));
-    return pm;
-  }();
+  static const QPixmap picture = TitledHarbour(QSize(640, 352), QRect(8, 8, 150, 60), 20,
+                                               QColor(90, 110, 170), QColor(40, 80, 120));
   return picture;
 }
 

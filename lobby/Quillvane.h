@@ -101,6 +101,7 @@ class TfrmQuillVane : public QWidget {
   void SetHostedGameStatus(std::uint8_t joinable);
   void AddHostedGameSeat(int kind);
   void RemoveHostedGameSeat(int kind);
+  void ChangeHostedGameSeats(int kind, int change);
   void SendGameListing(NSpPlayerID target);
   void ShowGameListing(const lobby::TLobbyGameRecord& record);
   void RemoveGameListing(NSpPlayerID hostId);

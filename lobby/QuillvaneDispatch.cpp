@@ -43,19 +43,6 @@ std::string WithoutControls(std::string text) {
   return text;
 }
 
-// A player's name as the server's player list gives it (Windows text); empty when unknown.
-std::string PlayerNameOf(NSpGameReference game, NSpPlayerID id) {
-  NSpPlayerInfoPtr info = nullptr;
-  if (!game || NSpPlayer_GetInfo(game, id, &info) != 0) return {};
-  char name[32];
-  const std::size_t n = std::min<std::size_t>(info->name[0], 31);
-  std::memcpy(name, info->name + 1, n);
-  name[n] = 0;
-  NSpPlayer_ReleaseInfo(game, info);
-  MacRomanToWindows(name);
-  return name;
-}
-
 // The chat line as shown: the sender's claimed name (between open and close, at the start) gives
 // way to the name the server knows for the sender.
 std::string ChatLine(const std::string& body, const std::string& sender, char open, char close) {
@@ -120,7 +107,7 @@ void TfrmQuillVane::PollLobbyMessages() {
           case kLobbyRoomChatMessage:
           case kLobbyPrivateChatMessage: {
             std::string body;
-            const std::string sender = PlayerNameOf(game, m->from);
+            const std::string sender = LobbyPlayerName(game, m->from);
             if (sender.empty() || !ReadText(m, TextForm::kChat, kChatLimit + 1, &body)) break;
             const bool privately = m->what == kLobbyPrivateChatMessage;
             frmMainServer->AddLobbyChatLine(ChatLine(WithoutControls(body), sender,

@@ -35,6 +35,18 @@ OSStatus GroupCall(bool add, NSpGameReference game, NSpGroupID group, NSpPlayerI
 
 }  // namespace
 
+std::string LobbyPlayerName(NSpGameReference game, NSpPlayerID player) {
+  NSpPlayerInfoPtr info = nullptr;
+  if (!game || NSpPlayer_GetInfo(game, player, &info) != 0) return {};
+  char name[32];
+  const std::size_t n = std::min<std::size_t>(info->name[0], 31);
+  std::memcpy(name, info->name + 1, n);
+  name[n] = 0;
+  NSpPlayer_ReleaseInfo(game, info);
+  MacRomanToWindows(name);
+  return name;
+}
+
 OSStatus LobbyAddToGroup(NSpGameReference game, NSpGroupID group, NSpPlayerID player) {
   return GroupCall(true, game, group, player);
 }
@@ -166,17 +178,9 @@ void TfrmQuillVane::OnPlayerEnteredGroup(const TLobbyGroupEvent& event) {
     } else {
       SendPlayerStanding(event.playerId);
       if (HostedGame && HostedGameRecord.gameName[0]) SendGameListing(event.playerId);
-      NSpPlayerInfoPtr info = nullptr;
-      if (NSpPlayer_GetInfo(LobbyGame, event.playerId, &info) == 0) {
-        char name[32];
-        const std::size_t n = std::min<std::size_t>(info->name[0], 31);
-        std::memcpy(name, info->name + 1, n);
-        name[n] = 0;
-        NSpPlayer_ReleaseInfo(LobbyGame, info);
-        MacRomanToWindows(name);
-        frmMainServer->AppendChatText(std::string("*** ") + name + " has entered the room. ***",
-                                      true);
-      }
+      const std::string name = LobbyPlayerName(LobbyGame, event.playerId);
+      if (!name.empty())
+        frmMainServer->AppendChatText("*** " + name + " has entered the room. ***", true);
     }
   }
   RefreshRoomList();
@@ -216,13 +220,7 @@ void TfrmQuillVane::AddRoomPlayer(NSpPlayerID id, bool isMe) {
     record.rank = rank;
     record.points = std::int32_t(points);
   }
-  NSpPlayerInfoPtr info = nullptr;
-  if (NSpPlayer_GetInfo(LobbyGame, id, &info) == 0) {
-    const std::size_t n = std::min<std::size_t>(info->name[0], 31);
-    std::memcpy(record.name, info->name + 1, n);
-    NSpPlayer_ReleaseInfo(LobbyGame, info);
-    MacRomanToWindows(record.name);
-  }
+  StrCopy(LobbyPlayerName(LobbyGame, id).c_str(), record.name, sizeof record.name);
   record.playerId = id;
   record.madeAt = PackedNow();
   frmMainServer->AddPlayerRow(record);

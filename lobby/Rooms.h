@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/netsprocket/NetSprocket.h"
 
@@ -52,6 +53,9 @@ class TLobbyRoomList {
   TLobbyRoom rooms_[kLobbyRoomCount];
   NSpGameReference game_ = nullptr;
 };
+
+// A player's name as the server's player list gives it, in Windows text; empty when unknown.
+std::string LobbyPlayerName(NSpGameReference game, NSpPlayerID player);
 
 // The group calls on the user-interface thread, each through the program's bounded wait so the
 // windows keep painting while the server answers.
