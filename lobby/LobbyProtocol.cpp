@@ -5,26 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/BigEndian.h"
+
 #include "engine/TextMaps.h"
 
 namespace lobby {
 namespace {
 
-void Put16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = std::uint8_t(v >> 8);
-  p[1] = std::uint8_t(v);
-}
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = std::uint8_t(v >> 24);
-  p[1] = std::uint8_t(v >> 16);
-  p[2] = std::uint8_t(v >> 8);
-  p[3] = std::uint8_t(v);
-}
-std::uint16_t Get16(const std::uint8_t* p) { return std::uint16_t(p[0] << 8 | p[1]); }
-std::uint32_t Get32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
-         std::uint32_t(p[3]);
-}
 
 // Appends a body after a cleared header; Finish sets what, to and messageLen.
 class Builder {
@@ -36,12 +23,12 @@ class Builder {
   }
   Builder& U16(std::uint16_t v) {
     std::size_t at = Grow(2);
-    Put16(&m_[at], v);
+    PutBigEndian16(&m_[at], v);
     return *this;
   }
   Builder& U32(std::uint32_t v) {
     std::size_t at = Grow(4);
-    Put32(&m_[at], v);
+    PutBigEndian32(&m_[at], v);
     return *this;
   }
   Builder& Raw32(std::uint32_t v) { return Bytes(&v, 4); }  // four-character codes
@@ -87,8 +74,8 @@ class Reader {
   bool AtLeast(std::size_t len) const { return p_ && n_ >= len; }
   std::size_t Size() const { return n_; }
   const std::uint8_t* At(std::size_t off) const { return p_ + off; }
-  std::uint16_t U16(std::size_t off) const { return Get16(p_ + off); }
-  std::uint32_t U32(std::size_t off) const { return Get32(p_ + off); }
+  std::uint16_t U16(std::size_t off) const { return GetBigEndian16(p_ + off); }
+  std::uint32_t U32(std::size_t off) const { return GetBigEndian32(p_ + off); }
   std::uint32_t Raw32(std::size_t off) const {
     std::uint32_t v;
     std::memcpy(&v, p_ + off, 4);
@@ -160,8 +147,8 @@ TLobbyJoinData MakeJoinData(std::uint32_t creatorCode, const std::uint8_t* dataV
   d.creatorCode = creatorCode;
   std::memcpy(d.clientVersion, kClientVersion, 4);
   std::memcpy(d.dataVersion, dataVersion ? dataVersion : kDefaultDataVersion, 4);
-  Put32(d.one1, 1);
-  Put32(d.one2, 1);
+  PutBigEndian32(d.one1, 1);
+  PutBigEndian32(d.one2, 1);
   return d;
 }
 
@@ -169,7 +156,7 @@ TJoinCustomData MakePeerJoinData(const std::uint8_t* dataVersion) {
   TJoinCustomData d{};
   d.serviceCode = kServiceCode;
   std::memcpy(d.dataVersion, dataVersion ? dataVersion : kDefaultDataVersion, 4);
-  Put32(d.skipVersion, 1);
+  PutBigEndian32(d.skipVersion, 1);
   return d;
 }
 
@@ -200,10 +187,10 @@ LobbyMessage BuildGameListing(const TLobbyGameRecord& record, NSpPlayerID to) {
   std::string name = ToWire(record.gameName, TextForm::kMacRoman);
   PutLengthText(body + 25, 33, name);
   PutLengthText(body + 88, 32, record.gameTypeName);
-  Put16(body + 16, record.hostPort);
-  Put32(body + 18, std::uint32_t(record.hostId));
-  Put16(body + 58, record.humanSeats);
-  Put16(body + 60, record.computerSeats);
+  PutBigEndian16(body + 16, record.hostPort);
+  PutBigEndian32(body + 18, std::uint32_t(record.hostId));
+  PutBigEndian16(body + 58, record.humanSeats);
+  PutBigEndian16(body + 60, record.computerSeats);
   return Builder().Bytes(body, sizeof body).Finish(kLobbyGameListingMessage, to);
 }
 
@@ -218,10 +205,10 @@ bool ReadGameListing(const NSpMessageHeader* m, TLobbyGameRecord* out) {
     return false;
   rec.hostAddress[15] = 0;
   MacRomanToWindows(rec.gameName);
-  rec.hostPort = Get16(body + 16);
-  rec.hostId = std::int32_t(Get32(body + 18));
-  rec.humanSeats = Get16(body + 58);
-  rec.computerSeats = Get16(body + 60);
+  rec.hostPort = GetBigEndian16(body + 16);
+  rec.hostId = std::int32_t(GetBigEndian32(body + 18));
+  rec.humanSeats = GetBigEndian16(body + 58);
+  rec.computerSeats = GetBigEndian16(body + 60);
   *out = rec;
   return true;
 }
@@ -286,7 +273,7 @@ void PutSummary(Builder& b, std::span<const TLobbySummaryEntry> entries) {
     std::uint8_t wire[50] = {0};
     std::string name = ToWire(std::string(e.name, strnlen(e.name, 32)), TextForm::kMacRoman);
     std::memcpy(wire, name.data(), std::min<std::size_t>(name.size(), 31));
-    Put32(wire + 32, std::uint32_t(e.score));
+    PutBigEndian32(wire + 32, std::uint32_t(e.score));
     wire[36] = e.human;
     wire[37] = e.asBuilt;
     b.Bytes(wire, sizeof wire);
@@ -302,7 +289,7 @@ bool TakeSummary(const Reader& r, std::uint32_t n, std::vector<TLobbySummaryEntr
     std::memset(&e, 0, sizeof e);
     std::memcpy(e.name, w, 31);
     MacRomanToWindows(e.name);
-    e.score = std::int32_t(Get32(w + 32));
+    e.score = std::int32_t(GetBigEndian32(w + 32));
     e.human = w[36];
     e.asBuilt = w[37];
   }
@@ -617,11 +604,11 @@ std::size_t MinimumLength(std::int32_t what) {
 namespace {
 
 void Swap16(std::uint8_t* p) {
-  std::uint16_t v = Get16(p);
+  std::uint16_t v = GetBigEndian16(p);
   std::memcpy(p, &v, 2);
 }
 void Swap32(std::uint8_t* p) {
-  std::uint32_t v = Get32(p);
+  std::uint32_t v = GetBigEndian32(p);
   std::memcpy(p, &v, 4);
 }
 
@@ -663,7 +650,7 @@ bool ConvertReceived(NSpMessageHeader* m) {
       Swap32(p + 30);
       return true;
     case kLobbyGameIconsMessage: {
-      int count = std::clamp(std::int32_t(Get32(p + 28)), 0, kMaxGameTypes);
+      int count = std::clamp(std::int32_t(GetBigEndian32(p + 28)), 0, kMaxGameTypes);
       if (32 + 10 * std::size_t(count) > len) return false;
       std::memcpy(p + 28, &count, 4);
       for (int k = 0; k < count; ++k) {

@@ -104,11 +104,10 @@ int AddComputerPlayerEntry(const TComputerPlayerRecord& record) {
 void FillOwnRecord(NSpPlayerID id) {
   NSpPlayerInfoPtr info = nullptr;
   if (NSpPlayer_GetInfo(gNetGame, id, &info) != 0 || !info) return;
-  char name[32];
-  const std::size_t n = std::min<std::size_t>(info->name[0], 31);
-  std::memcpy(name, info->name + 1, n);
-  name[n] = 0;
+  char name[sizeof info->name];
+  std::memcpy(name, info->name, sizeof name);
   NSpPlayer_ReleaseInfo(gNetGame, info);
+  PascalToCString(name, sizeof name);
   MacRomanToWindows(name);
   TNetGameServices& svc = NetServices();
   const TNetSettings s = svc.Settings();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/BigEndian.h"
+
 #include "engine/TextMaps.h"
 
 namespace {
@@ -43,21 +45,6 @@ constexpr TPeerMessageRule kPeerRules[] = {
 
 // --- Writing and reading at fixed offsets --------------------------------------------------------
 
-void Put16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = std::uint8_t(v >> 8);
-  p[1] = std::uint8_t(v);
-}
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = std::uint8_t(v >> 24);
-  p[1] = std::uint8_t(v >> 16);
-  p[2] = std::uint8_t(v >> 8);
-  p[3] = std::uint8_t(v);
-}
-std::uint16_t Get16(const std::uint8_t* p) { return std::uint16_t(p[0] << 8 | p[1]); }
-std::uint32_t Get32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
-         std::uint32_t(p[3]);
-}
 
 // A message of a fixed length, zero-filled, written at its documented offsets.
 class Writer {
@@ -74,11 +61,11 @@ class Writer {
     return *this;
   }
   Writer& U16(std::size_t at, std::uint16_t v) {
-    Put16(&m_[at], v);
+    PutBigEndian16(&m_[at], v);
     return *this;
   }
   Writer& U32(std::size_t at, std::uint32_t v) {
-    Put32(&m_[at], v);
+    PutBigEndian32(&m_[at], v);
     return *this;
   }
   Writer& Bytes(std::size_t at, const void* p, std::size_t n) {
@@ -112,8 +99,8 @@ class Reader {
       : p_(reinterpret_cast<const std::uint8_t*>(m)), n_(m ? m->messageLen : 0) {}
   std::size_t Size() const { return n_; }
   std::uint8_t U8(std::size_t at) const { return at < n_ ? p_[at] : 0; }
-  std::uint16_t U16(std::size_t at) const { return at + 2 <= n_ ? Get16(p_ + at) : 0; }
-  std::uint32_t U32(std::size_t at) const { return at + 4 <= n_ ? Get32(p_ + at) : 0; }
+  std::uint16_t U16(std::size_t at) const { return at + 2 <= n_ ? GetBigEndian16(p_ + at) : 0; }
+  std::uint32_t U32(std::size_t at) const { return at + 4 <= n_ ? GetBigEndian32(p_ + at) : 0; }
   std::int32_t I32(std::size_t at) const { return std::int32_t(U32(at)); }
   TCard Card(std::size_t at) const { return TCard(U8(at)); }
   // A length-prefixed text in a field, its length clamped to the field and to the bytes present,
@@ -666,26 +653,30 @@ bool ReadCEPuppetMessage(const NSpMessageHeader* m, TCEPuppetChunk* out) {
 
 // --- The library's messages ----------------------------------------------------------------------
 
-bool ReadPlayerJoinedMessage(const NSpMessageHeader* m, NSpPlayerID* id, std::string* name) {
-  if (!Accepted(m, kNSpPlayerJoined)) return false;
-  const auto* j = reinterpret_cast<const NSpPlayerJoinedMessage*>(m);
+namespace {
+
+// A library message's player id and length-prefixed name, the name as Windows text.
+bool ReadLibraryPlayer(const NSpMessageHeader* m, std::int32_t what, std::size_t idAt,
+                       std::size_t nameAt, NSpPlayerID* id, std::string* name) {
+  if (!Accepted(m, what)) return false;
   Reader r(m);
   char text[32];
-  r.Text(offsetof(NSpPlayerJoinedMessage, name), 32, text, sizeof text, true);
-  *id = j->id;
+  r.Text(nameAt, 32, text, sizeof text, true);
+  std::memcpy(id, reinterpret_cast<const std::uint8_t*>(m) + idAt, sizeof *id);
   *name = text;
   return true;
 }
 
+}  // namespace
+
+bool ReadPlayerJoinedMessage(const NSpMessageHeader* m, NSpPlayerID* id, std::string* name) {
+  return ReadLibraryPlayer(m, kNSpPlayerJoined, offsetof(NSpPlayerJoinedMessage, id),
+                           offsetof(NSpPlayerJoinedMessage, name), id, name);
+}
+
 bool ReadPlayerLeftMessage(const NSpMessageHeader* m, NSpPlayerID* id, std::string* name) {
-  if (!Accepted(m, kNSpPlayerLeft)) return false;
-  const auto* l = reinterpret_cast<const NSpPlayerLeftMessage*>(m);
-  Reader r(m);
-  char text[32];
-  r.Text(offsetof(NSpPlayerLeftMessage, playerName), 32, text, sizeof text, true);
-  *id = l->playerID;
-  *name = text;
-  return true;
+  return ReadLibraryPlayer(m, kNSpPlayerLeft, offsetof(NSpPlayerLeftMessage, playerID),
+                           offsetof(NSpPlayerLeftMessage, playerName), id, name);
 }
 
 // --- Join requests -------------------------------------------------------------------------------
@@ -693,8 +684,8 @@ bool ReadPlayerLeftMessage(const NSpMessageHeader* m, NSpPlayerID* id, std::stri
 std::vector<std::uint8_t> BuildJoinRequestData(std::uint32_t version, std::uint32_t skipVersion) {
   std::vector<std::uint8_t> d(kJoinCustomDataSize, 0);
   std::memcpy(d.data(), kJoinCode, 4);
-  Put32(&d[8], version);
-  Put32(&d[12], skipVersion);
+  PutBigEndian32(&d[8], version);
+  PutBigEndian32(&d[12], skipVersion);
   return d;
 }
 
@@ -711,9 +702,9 @@ void ReadJoinRequest(const NSpJoinRequestMessage& request, std::string* name,
     const std::uint8_t* c = request.customData;
     d.present = true;
     d.codeMatches = std::memcmp(c, kJoinCode, 4) == 0;
-    d.kind = Get32(c + 4);
-    d.version = Get32(c + 8);
-    d.skipVersion = Get32(c + 12);
+    d.kind = GetBigEndian32(c + 4);
+    d.version = GetBigEndian32(c + 8);
+    d.skipVersion = GetBigEndian32(c + 12);
   }
   *data = d;
 }

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/app/NetworkTestSupport.h"
 
 extern char** environ;
 
@@ -41,19 +41,6 @@ std::vector<std::string> LinesOf(const fs::path& file) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-// A port nobody listens on right now: the system's choice for a socket bound to port 0.
-int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  ::close(s);
-  return ntohs(a.sin_port);
 }
 
 bool WaitFor(const std::function<bool()>& done,
@@ -175,7 +162,7 @@ class NetworkGame : public ::testing::Test {
   // The host on a free port; another port when the first was taken meanwhile.
   TCopy& Host(const std::string& name) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-      port_ = FreePort();
+      port_ = FreeLoopbackPort();
       auto& host = Start(name + (attempt ? std::to_string(attempt) : ""), "host:" + std::to_string(port_));
       if (WaitFor([&] {
             return host.Showed("Waiting for other players to join. Click anywhere when ready.") ||

@@ -8,8 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include "app/GameFlow.h"
 #include "app/Gamehelpers.h"
@@ -19,23 +17,11 @@
 #include "netgame/NetPlayers.h"
 #include "netgame/PeerProtocol.h"
 #include "netgame/Roles.h"
+#include "tests/app/NetworkTestSupport.h"
 #include "tests/app/ProgramTestSupport.h"
 #include "tests/platform/netsprocket/NetTestSupport.h"
 
 namespace {
-
-// A port nobody listens on right now: the system's choice for a socket bound to port 0.
-int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
 
 class NetworkProgramTest : public ProgramTest {
  protected:
@@ -61,7 +47,7 @@ class NetworkProgramTest : public ProgramTest {
   // The main window hosts on a port of its own; a bare library game joins it over loopback and
   // has its profile answered.
   void HostAndJoin() {
-    const int port = FreePort();
+    const int port = FreeLoopbackPort();
     ::setenv("RUVEZO_TEST_NET", ("host:" + std::to_string(port)).c_str(), 1);
     Start();
     ASSERT_TRUE(IsNetworkHost());
