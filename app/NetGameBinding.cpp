@@ -119,11 +119,18 @@ class TProgramNetGameServices final : public TNetGameServices {
     else if (frmmain)
       frmmain->Rules1Click();
   }
-  // The Puppets dialog shows the network table read-only; an open one follows it.
-  void OnNetPlayerJoined(int) override { RefreshOpponents(); }
-  void OnNetPlayerUpdated() override { RefreshOpponents(); }
-  void OnNetPlayerListChanged() override { RefreshOpponents(); }
-  void OnNetPlayerListReceived() override { RefreshOpponents(); }
+  void OnNetPlayerJoined(int index) override {
+    if (frmOpponents) frmOpponents->OnNetPlayerJoined(index);
+  }
+  void OnNetPlayerUpdated() override {
+    if (frmOpponents) frmOpponents->OnNetPlayerUpdated();
+  }
+  void OnNetPlayerListChanged() override {
+    if (frmOpponents) frmOpponents->OnNetPlayerListChanged();
+  }
+  void OnNetPlayerListReceived() override {
+    if (frmOpponents) frmOpponents->OnNetPlayerListReceived();
+  }
   std::string AddPlayerFile(int item) override {
     if (!frmOpponents || item < 0 || std::size_t(item) >= frmOpponents->AddPlayerFiles.size())
       return {};
@@ -199,10 +206,6 @@ class TProgramNetGameServices final : public TNetGameServices {
   std::string RememberedLobbyPassword() override { return gLobbyPassword; }
   std::uint32_t ProgramVersion() override { return GetProgramVersion(); }
 
- private:
-  static void RefreshOpponents() {
-    if (frmOpponents && frmOpponents->isVisible()) frmOpponents->FormShow();
-  }
 };
 
 TProgramNetGameServices gProgramNetGameServices;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The Puppets dialog: the table's location and, in solo play, the puppet, skill and style of each
-// of the three other seats. In a network game the seats are shown read-only (the host's seating
-// comes with the network game); only the location can be changed. Its lists come from the plug-in
+// The Puppets dialog: the table's location and who sits in the three other seats. In solo play
+// each seat gets a puppet with a skill and style; the host of a network game seats nobody, one of
+// the humans at the table or a computer player there, and its choice re-seats the table; a joiner
+// sees the seats read-only and may change only the location. Its lists come from the plug-in
 // catalog.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/Cards.h"
+#include "netgame/NetPlayers.h"
 
 class QComboBox;
 class QMenu;
@@ -53,16 +55,51 @@ class TfrmOpponents : public QDialog {
   // computer player to the network table.
   void BuildAddPlayerMenu(QMenu* menu);
 
+  // --- The host's seats
+  // A seat's occupant when the lists were built and the choice taken at OK.
+  enum : std::uint8_t { kSeatNone = 0, kSeatHuman = 1, kSeatComputer = 2 };
+  struct TSeatChoice {
+    std::uint8_t formerKind = kSeatNone, newKind = kSeatNone;
+    TNetPlayer formerPlayer{}, newPlayer{};
+    std::int16_t tableIndex = -1;
+    std::int16_t formerEntry = 0, newEntry = 0;
+    bool remove = false;          // a human no longer chosen for any seat
+    std::string identifier;       // the puppet whose icon the seat shows
+  };
+  std::array<TSeatChoice, 3> Seats;  // seats 2, 3, 4
+  int HumanEntryCount = 2;           // entries before the first plug-in
+  std::vector<std::string> HumanPuppets;
+  std::vector<std::int32_t> HumanIds;  // the player of each human entry, in list order
+  std::array<std::uint8_t, 3> RememberedSkill{4, 4, 4}, RememberedStyle{2, 2, 2};
+  void LoadHostSeat(int side);
+  void BuildHostSeatList(int side);
+  void UpdateSeatControls(int side);
+  void StoreHostSeat(int side);
+  bool ValidateHostSeats();
+  bool HostSeatsChanged() const;
+  void ApplyHostSeats();
+  void SkillChange(int side);
+
+  // The network game's players changed (whether or not the dialog is shown).
+  void OnNetPlayerJoined(int index);
+  void OnNetPlayerUpdated();
+  void OnNetPlayerListChanged();
+  void OnNetPlayerListReceived();
+
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  void RefreshHostSeats();
+  void RefreshJoinerSeats();
+  void SelectEntry(int side, int entry);
+  bool host_ = false;
+  bool joiner_ = false;
   void FillLocations();
   void FillPlugInNames(int side);
   void LoadSoloSeat(int side);
   void ShowReadOnlySeat(int side);
   void ShowSeatIcon(int side, const std::string& identifier);
-  bool network_ = false;
 };
 
 extern TfrmOpponents* frmOpponents;

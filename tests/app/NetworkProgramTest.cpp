@@ -4,6 +4,7 @@
 // menu's commands (add and remove a player, restart, leave) reaching the other machine.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QMenu>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 
 #include "app/GameFlow.h"
 #include "app/Gamehelpers.h"
+#include "app/Opponents.h"
 #include "app/TableSurface.h"
 #include "netgame/NetCommon.h"
 #include "netgame/NetGameServices.h"
@@ -32,6 +34,7 @@ class NetworkProgramTest : public ProgramTest {
   }
   void TearDown() override {
     joiner.Dispose();
+    other.Dispose();
     ::unsetenv("RUVEZO_TEST_BOXES");
     ::unsetenv("RUVEZO_TEST_NET");
     ProgramTest::TearDown();
@@ -47,35 +50,41 @@ class NetworkProgramTest : public ProgramTest {
   // The main window hosts on a port of its own; a bare library game joins it over loopback and
   // has its profile answered.
   void HostAndJoin() {
-    const int port = FreeLoopbackPort();
-    ::setenv("RUVEZO_TEST_NET", ("host:" + std::to_string(port)).c_str(), 1);
+    port_ = FreeLoopbackPort();
+    ::setenv("RUVEZO_TEST_NET", ("host:" + std::to_string(port_)).c_str(), 1);
     Start();
     ASSERT_TRUE(IsNetworkHost());
     EXPECT_EQ(gGamePhase, 5);
+    Seat(joiner, "Jo");
+  }
+
+  void Seat(nsptest::Peer& peer, const char* name) {
     const auto data = BuildJoinRequestData(GetProgramVersion(), 1);
-    ASSERT_EQ(nsptest::Join(nsptest::Transport::kTcp, InetPort(port), &joiner, "Jo", "",
+    ASSERT_EQ(nsptest::Join(nsptest::Transport::kTcp, InetPort(port_), &peer, name, "",
                             data.data(), 16),
               0);
-    ASSERT_TRUE(Until([&] { return joiner.Id() != 0 && FindNetPlayer(joiner.Id()) >= 0; }));
+    ASSERT_TRUE(Until([&] { return peer.Id() != 0 && FindNetPlayer(peer.Id()) >= 0; }));
     TPlayerProfile p;
-    p.id = joiner.Id();
+    p.id = peer.Id();
     std::strcpy(p.initials, "JO");
     std::strcpy(p.puppet, "Zira");
     p.newJoin = 1;
     TPeerMessage profile = BuildPlayerProfileMessage(1, p);
-    ASSERT_EQ(NSpMessage_Send(joiner.ref, PeerHeader(profile), kNSpSendFlag_Registered), 0);
-    ASSERT_TRUE(Until([&] { return joiner.Count(kRulesMessage) == 1; }));
+    ASSERT_EQ(NSpMessage_Send(peer.ref, PeerHeader(profile), kNSpSendFlag_Registered), 0);
+    ASSERT_TRUE(Until([&] { return peer.Count(kRulesMessage) == 1; }));
   }
 
-  // The program runs as it would; the joiner's messages are collected meanwhile.
+  // The program runs as it would; the joiners' messages are collected meanwhile.
   bool Until(const std::function<bool()>& done) {
     return WaitFor([&] {
       joiner.Poll();
+      other.Poll();
       return done();
     });
   }
 
-  nsptest::Peer joiner;
+  nsptest::Peer joiner, other;
+  int port_ = 0;
   std::filesystem::path boxes_;
 };
 
@@ -129,4 +138,63 @@ TEST_F(NetworkProgramTest, TheNetworkMenuReachesTheOtherMachine) {
   EXPECT_EQ(gNetGame, nullptr);
   EXPECT_EQ(gGameMode, kGameModeSolo);
   ASSERT_TRUE(Until([&] { return joiner.Count(kNSpGameTerminated) == 1; }));
+}
+
+// Taking both humans out of every seat removes each of them by his id: removing the first closes
+// up the table, and the second is still the one meant.
+TEST_F(NetworkProgramTest, TheHostReseatsTheTableInThePuppetsDialog) {
+  HostAndJoin();
+  Seat(other, "Kim");
+  frmmain->AddPlayer1->actions().value(0)->trigger();
+  ASSERT_EQ(gNetPlayerCount, 4);
+  frmOpponents->Levels = &gSavedSeatLevels;
+  // Shown as the user would see it: the box hook would cancel any modal dialog at once.
+  ::unsetenv("RUVEZO_TEST_BOXES");
+  frmOpponents->show();
+  ASSERT_TRUE(WaitFor([] { return frmOpponents->isVisible(); }));
+  ::setenv("RUVEZO_TEST_BOXES", boxes_.c_str(), 1);
+  QComboBox* left = frmOpponents->Name[0];
+  ASSERT_GE(left->count(), 6);
+  EXPECT_EQ(left->itemText(0), "None");
+  EXPECT_EQ(left->itemText(2), "Jo");
+  EXPECT_EQ(left->itemText(3), "Kim");
+  EXPECT_EQ(left->currentText(), "Jo");
+  EXPECT_EQ(frmOpponents->Name[1]->currentText(), "Kim");
+  EXPECT_EQ(frmOpponents->HumanEntryCount, 5);
+
+  // Nobody at the left with a player across is refused, and the table stays as it was.
+  left->setCurrentIndex(0);
+  frmOpponents->NameChange(0);
+  frmOpponents->OkButtonClick();
+  EXPECT_NE(Boxes().find("\"Empty\" player positions can only exist beginning with the "
+                         "right-hand player."),
+            std::string::npos);
+  EXPECT_TRUE(frmOpponents->isVisible());
+  EXPECT_EQ(gNetPlayerCount, 4);
+
+  left->setCurrentIndex(frmOpponents->HumanEntryCount);  // the first player plug-in
+  frmOpponents->NameChange(0);
+  for (int side : {1, 2}) {
+    frmOpponents->Name[side]->setCurrentIndex(0);
+    frmOpponents->NameChange(side);
+  }
+  const NSpPlayerID jo = joiner.Id(), kim = other.Id();
+  frmOpponents->OkButtonClick();
+  EXPECT_NE(Boxes().find("Jo is not assigned to any position."), std::string::npos);
+  EXPECT_NE(Boxes().find("Kim is not assigned to any position."), std::string::npos);
+  // Both hear of both removals, and nobody else is removed.
+  auto removed = [](const nsptest::Peer& p) {
+    std::vector<std::int32_t> ids;
+    for (const auto& m : p.log)
+      if (m.what == kPlayerRemoveMessage)
+        ids.push_back(std::int32_t(__builtin_bswap32(m.Body32(28))));
+    return ids;
+  };
+  const std::vector<std::int32_t> both = {jo, kim};
+  ASSERT_TRUE(Until([&] { return removed(other) == both && removed(joiner) == both; }));
+  EXPECT_EQ(FindNetPlayer(jo), -1);
+  EXPECT_EQ(FindNetPlayer(kim), -1);
+  ASSERT_EQ(gNetPlayerCount, 2);
+  EXPECT_EQ(NetPlayerID(1), -2);
+  EXPECT_NE(NetPlayerSkill(1), 0);
 }
