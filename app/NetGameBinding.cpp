@@ -191,7 +191,6 @@ class TProgramNetGameServices final : public TNetGameServices {
     s.hostChangesLocation = gHostChangesLocation;
     s.hideLobbyWhenHosting = gHideLobbyWhenHosting;
     s.soundEffects = gSoundEffects;
-    s.chatWindowShown = gChatWindowShown;
     s.locationExtra = gLocationExtra;
     return s;
   }

@@ -23,7 +23,6 @@ struct TNetSettings {
   bool hostChangesLocation = true;
   bool hideLobbyWhenHosting = false;
   bool soundEffects = true;
-  bool chatWindowShown = false;
   std::int16_t locationExtra = 0;
 };
 

@@ -269,8 +269,9 @@ void HandleHumanPlayerJoinedMessage(const NSpMessageHeader& m) {
   TNetGameServices& svc = NetServices();
   const NSpPlayerID own = NSpPlayer_GetMyID(gNetGame);
   if (id != own) {
-    if (IdInUse(id)) return;
+    // The approved join has arrived, whatever becomes of it here.
     if (IsNetworkHost()) frmNetCommon->JoinArrived();
+    if (IdInUse(id)) return;
     const int index = AddHumanPlayerEntry(id, name);
     if (index < 0) return;
     if (IsNetworkHost()) {
