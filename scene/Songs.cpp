@@ -70,6 +70,13 @@ class TMovieWindow : public QWidget {
 
 class TMediaMoviePlayer : public TMoviePlayer {
  public:
+  // The sink hands the player a last frame as it is taken away from it, which happens inside
+  // the sink's own destructor, after the members the frame handler reads are gone: the handler
+  // is cut off and the sink taken away first.
+  ~TMediaMoviePlayer() override {
+    QObject::disconnect(&sink_, nullptr, nullptr, nullptr);
+    player_.setVideoSink(nullptr);
+  }
   bool Open(const std::string& path) override {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
@@ -244,14 +251,14 @@ TfrmSongs::TfrmSongs(TSettingsStore* settings, const std::string& folder, QObjec
   std::unique_ptr<TSettingsStore> peek;
   if (!settings) {
     // The settings are loaded later; a copy is read now, so a damaged file is still found and
-    // reported by that load.
+    // reported by that load. What could be read of a damaged one counts.
     const std::string path = TSettingsStore::DefaultPath();
     const std::string copy = path + ".movie-peek";
     std::error_code ec;
     if (std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing,
                                    ec)) {
       peek = std::make_unique<TSettingsStore>(copy);
-      if (!peek->Load()) peek.reset();
+      peek->Load();
       std::filesystem::remove(copy, ec);
       std::filesystem::remove(copy + ".damaged", ec);
     }

@@ -212,4 +212,18 @@ TEST(RealMovie, PlaysToItsEndAndRefusesGarbage) {
   fs::remove(garbage);
 }
 
+// The whole opening sequence on the real player, as every start with the movie on runs it: the
+// player outlives its window and is taken apart after the last frame has been shown.
+TEST(RealMovie, TheOpeningSequencePlaysItThroughToTheEnd) {
+  App();
+  gMovieHooks = StandaloneMovieHooks();
+  std::vector<std::string> steps;
+  gMovieHooks.trace = [&](const std::string& step) { steps.push_back(step); };
+  InitQuickTimeMedia(5);
+  PlayFullScreenMovie(RUVEZO_TEST_MOVIE);
+  ShutdownQuickTimeMedia();
+  gMovieHooks = StandaloneMovieHooks();
+  EXPECT_EQ(steps, (std::vector<std::string>{"open", "window", "start", "stop"}));
+}
+
 }  // namespace
