@@ -100,12 +100,13 @@ TEST(DialogWiring, RulesFromTheDialogComeBackFromTheSettings) {
     ASSERT_TRUE(SaveSettingsTo(store, host));
   }
   ResetSettingsGlobals();
-  EXPECT_EQ(gSavedGameRules.gameTo, 500);
+  // by value: a packed record's 32-bit fields may be misaligned
+  EXPECT_EQ(int{gSavedGameRules.gameTo}, 500);
   TSettingsStore store(file.string());
   ASSERT_TRUE(store.Load());
   LoadSettingsFrom(store, host);
-  EXPECT_EQ(gSavedGameRules.gameTo, 2000);
-  EXPECT_EQ(gSavedGameRules.sandbagsCount, 25);
+  EXPECT_EQ(int{gSavedGameRules.gameTo}, 2000);
+  EXPECT_EQ(int{gSavedGameRules.sandbagsCount}, 25);
   EXPECT_EQ(gSavedGameRules.leadStyle, kLeadDealersLeft);
   fs::remove(file);
 }

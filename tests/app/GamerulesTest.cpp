@@ -85,10 +85,11 @@ TEST_F(GamerulesTest, RoundTripWritesBothCopies) {
   dialog->tenForTwo->setChecked(true);
   dialog->Button2Click();
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
-  EXPECT_EQ(gSavedGameRules.gameTo, 1500);
-  EXPECT_EQ(gGameRules.gameTo, 1500);
+  // by value: a packed record's 32-bit fields may be misaligned
+  EXPECT_EQ(int{gSavedGameRules.gameTo}, 1500);
+  EXPECT_EQ(int{gGameRules.gameTo}, 1500);
   EXPECT_EQ(gGameRules.tenForTwo, 1);
-  EXPECT_EQ(gGameRules.sandbagsCount, 20);
+  EXPECT_EQ(int{gGameRules.sandbagsCount}, 20);
   EXPECT_EQ(gGameRules.leadStyle, kLeadTwoOfClubsLow);
   EXPECT_TRUE(sent.empty());  // solo: no network message
 }
@@ -133,7 +134,7 @@ TEST_F(GamerulesTest, JoinerSeesEverythingDisabledAndOkChangesNothing) {
   dialog->gameTo->setCurrentIndex(0);
   const TGameRules savedBefore = gSavedGameRules;
   dialog->Button2Click();
-  EXPECT_EQ(gGameRules.gameTo, 1000);
+  EXPECT_EQ(int{gGameRules.gameTo}, 1000);
   EXPECT_EQ(std::memcmp(&gSavedGameRules, &savedBefore, sizeof savedBefore), 0);
   EXPECT_TRUE(sent.empty());
 }
@@ -158,8 +159,8 @@ TEST_F(GamerulesTest, UnlistedValueIsWrittenAsShown) {
   gGameRules = gSavedGameRules = odd;
   Show(odd);
   dialog->Button2Click();
-  EXPECT_EQ(gGameRules.gameTo, 500);
-  EXPECT_EQ(gSavedGameRules.gameTo, 500);
+  EXPECT_EQ(int{gGameRules.gameTo}, 500);
+  EXPECT_EQ(int{gSavedGameRules.gameTo}, 500);
 }
 
 TEST_F(GamerulesTest, CancelKeepsEverything) {
@@ -167,7 +168,7 @@ TEST_F(GamerulesTest, CancelKeepsEverything) {
   dialog->gameTo->setCurrentIndex(4);
   dialog->Button3Click();
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
-  EXPECT_EQ(gSavedGameRules.gameTo, 500);
+  EXPECT_EQ(int{gSavedGameRules.gameTo}, 500);
   dialog->FormShow();
   EXPECT_EQ(dialog->gameTo->currentIndex(), 1);
 }

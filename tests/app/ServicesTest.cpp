@@ -94,7 +94,8 @@ TEST(Services, PlayerSummaryHasFourSeatsAsSeenHere) {
   EXPECT_STREQ(summary->entries[2].name, "");  // an empty seat
   EXPECT_EQ(summary->entries[2].human, 0);
   EXPECT_STREQ(summary->entries[3].name, "Host");
-  for (const auto& entry : summary->entries) EXPECT_EQ(entry.score, 0);
+  // by value: the packed entries' 32-bit fields are misaligned
+  for (const auto& entry : summary->entries) EXPECT_EQ(int{entry.score}, 0);
   gNetPlayerCount = 0;
   gMyNetPlayerIndex = 0;
 }

@@ -99,7 +99,8 @@ TEST_F(SettingsTest, FreshStartRunsOnDefaultsAndAsksAboutFullScreenOnce) {
   EXPECT_EQ(gFirstRun, 1);
   EXPECT_EQ(host.asked, 1);
   EXPECT_EQ(gFullScreen, 0);  // answered No
-  EXPECT_EQ(gSavedGameRules.gameTo, 500);
+  // by value: a packed record's 32-bit fields may be misaligned
+  EXPECT_EQ(int{gSavedGameRules.gameTo}, 500);
   EXPECT_EQ(gGameRules.leadStyle, 2);
   EXPECT_EQ(gSeatLevels.skill[2], 3);
   EXPECT_EQ(gGameSpeed, 2);
@@ -167,13 +168,13 @@ TEST_F(SettingsTest, SeatLevelsGoToTheirSeatsDespiteTheNameOrder) {
   EXPECT_EQ(gSeatLevels.skill[3], 2);
   EXPECT_EQ(gSeatLevels.skill[4], 4);
   EXPECT_EQ(gSeatLevels.style[3], 3);
-  EXPECT_EQ(gGameRules.handicap, -50);
+  EXPECT_EQ(int{gGameRules.handicap}, -50);
   Save(host);
   FakeHost again;
   Load(again);
   EXPECT_EQ(gSavedSeatLevels.skill[3], 2);
   EXPECT_EQ(gSavedSeatLevels.skill[4], 4);
-  EXPECT_EQ(gSavedGameRules.handicap, -50);
+  EXPECT_EQ(int{gSavedGameRules.handicap}, -50);
 }
 
 TEST_F(SettingsTest, DamagedValuesFallBackToSafeDefaults) {
@@ -192,9 +193,9 @@ TEST_F(SettingsTest, DamagedValuesFallBackToSafeDefaults) {
   Commit();
   FakeHost host;
   Load(host);
-  EXPECT_EQ(gGameRules.sandbagsCount, 10);
+  EXPECT_EQ(int{gGameRules.sandbagsCount}, 10);
   EXPECT_EQ(gGameRules.leadStyle, 2);
-  EXPECT_EQ(gGameRules.gameTo, 500);
+  EXPECT_EQ(int{gGameRules.gameTo}, 500);
   EXPECT_EQ(gSeatLevels.skill[2], 3);
   EXPECT_EQ(gSoloWon, 0);
   EXPECT_EQ(gGameSpeed, 2);

@@ -133,14 +133,15 @@ TEST(GameRules, SanitizeReplacesUnlistedValuesOnly) {
   bad.penalizeDoubleNilFailures = 9;
   SanitizeRules(bad);
   EXPECT_EQ(bad.reserved[1], 7);
-  EXPECT_EQ(bad.gameTo, 500);
-  EXPECT_EQ(bad.handicap, 0);
+  // by value: a packed record's 32-bit fields may be misaligned
+  EXPECT_EQ(int{bad.gameTo}, 500);
+  EXPECT_EQ(int{bad.handicap}, 0);
   EXPECT_EQ(bad.leadStyle, 2);
-  EXPECT_EQ(bad.passCountNil, 1);
-  EXPECT_EQ(bad.passCountBlindNil, 2);
+  EXPECT_EQ(int{bad.passCountNil}, 1);
+  EXPECT_EQ(int{bad.passCountBlindNil}, 2);
   EXPECT_EQ(bad.sandbags, 0);
-  EXPECT_EQ(bad.sandbagsCount, 10);
-  EXPECT_EQ(bad.sandbagsPenalty, 100);
+  EXPECT_EQ(int{bad.sandbagsCount}, 10);
+  EXPECT_EQ(int{bad.sandbagsPenalty}, 100);
   EXPECT_EQ(bad.tenForTwo, 0);
   EXPECT_EQ(bad.penalizeDoubleNilFailures, 1);
 }

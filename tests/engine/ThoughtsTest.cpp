@@ -113,7 +113,8 @@ TEST_F(ThoughtsTest, BidThoughtsUseTheBidWord) {
   }
   EXPECT_EQ(seen, Filled("four"));
   EXPECT_TRUE(Filled("blind nil").count(ThinkAloud(2)));
-  EXPECT_EQ(std::string(gThoughtText), ThinkAloud(2)) << "the bid thought lives in gThoughtText";
+  const std::string thought = ThinkAloud(2);
+  EXPECT_EQ(std::string(gThoughtText), thought) << "the bid thought lives in gThoughtText";
 }
 
 TEST_F(ThoughtsTest, SeatStillToBidThinksOfItsComputedBidWithoutMakingIt) {

@@ -130,10 +130,10 @@ TEST_F(NetPuppetTest, HostileNamesOpenNothingOutsideTheirFolders) {
     std::FILE* f = std::fopen((data_ / "Evil" / "Across" / "CE 77" / "6000.jpg").c_str(), "wb");
     std::fclose(f);
   }
-  const char* plugIns[] = {"../plaOutside.dll", "..\\plaOutside.dll", "/etc/passwd",
-                           (root_ / "plaOutside.dll").c_str()};
+  const std::string plugIns[] = {"../plaOutside.dll", "..\\plaOutside.dll", "/etc/passwd",
+                                 (root_ / "plaOutside.dll").string()};
   const auto listed = PluginCatalog().ListedPlayerFiles();
-  for (const char* name : plugIns) {
+  for (const std::string& name : plugIns) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(Show(4, name));  // a plug-in cannot be fetched: a listed substitute
     EXPECT_EQ(std::count(listed.begin(), listed.end(), Shown(4)), 1);
