@@ -259,11 +259,17 @@ bool TSettingsStore::Erase(std::string_view key, std::string_view name) {
          0;
 }
 
-bool TSettingsStore::Parse(const std::string& text, std::string& problem) {
-  std::vector<TKey> keys;
+void TSettingsStore::Parse(const std::string& text, std::vector<std::string>& problems) {
+  keys_.clear();
   bool sawHeader = false;
+  // A value read under a damaged key line has nowhere to go: skipped, and reported with it.
+  bool inDamagedKey = false;
+  std::string key;
   std::size_t lineNumber = 0;
   std::size_t start = 0;
+  auto complain = [&](const char* why) {
+    problems.push_back("line " + std::to_string(lineNumber) + ": " + why);
+  };
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
@@ -272,42 +278,38 @@ bool TSettingsStore::Parse(const std::string& text, std::string& problem) {
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
-    const std::string where = "line " + std::to_string(lineNumber) + ": ";
     if (!sawHeader) {
-      if (line != kHeader) {
-        problem = where + "not a settings file of this program";
-        return false;
-      }
       sawHeader = true;
-      continue;
+      if (line == kHeader) continue;
+      // Damage to the first line alone costs no setting: it is read like every other.
+      complain("not a settings file of this program");
     }
     if (line.front() == '[') {
       const std::string_view name = line.substr(1, line.size() >= 2 ? line.size() - 2 : 0);
-      if (line.back() != ']' || line.size() < 3 || !ValidKeyName(name)) {
-        problem = where + "a key name is damaged";
-        return false;
+      inDamagedKey = line.back() != ']' || line.size() < 3 || !ValidKeyName(name);
+      if (inDamagedKey) {
+        complain("a key name is damaged");
+        continue;
       }
-      keys.push_back({NormalKey(name), {}});
+      // A key named twice is one key.
+      if (!FindKey(name)) keys_.push_back({NormalKey(name), {}});
+      key = NormalKey(name);
       continue;
     }
-    if (keys.empty()) {
-      problem = where + "a value stands outside any key";
-      return false;
+    if (inDamagedKey || key.empty()) {
+      complain(inDamagedKey ? "a value under a damaged key name" : "a value stands outside any key");
+      continue;
     }
     TSettingValue value;
     std::string why;
     if (!ParseValue(line, value, why)) {
-      problem = where + why;
-      return false;
+      complain(why.c_str());
+      continue;
     }
-    keys.back().values.push_back(std::move(value));
+    // A value named twice keeps the last.
+    Put(key, std::move(value));
   }
-  if (!sawHeader) {
-    problem = "the file is empty";
-    return false;
-  }
-  keys_ = std::move(keys);
-  return true;
+  if (!sawHeader) problems.push_back("the file is empty");
 }
 
 std::string TSettingsStore::Serialise() const {
@@ -352,31 +354,51 @@ bool TSettingsStore::Load() {
   keys_.clear();
   problem_.reset();
   std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) return true;
-  std::ifstream file(path_, std::ios::binary);
-  std::string text;
-  std::string problem;
-  if (!file) {
-    problem = "it cannot be opened";
-  } else {
-    const auto size = std::filesystem::file_size(path_, ec);
-    if (ec || size > kMaxFileBytes) {
-      problem = "it is too large";
-    } else {
-      std::ostringstream content;
-      content << file.rdbuf();
-      text = content.str();
-      Parse(text, problem);
-    }
+  const auto status = std::filesystem::status(path_, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return true;
+  if (status.type() == std::filesystem::file_type::directory) {
+    problem_ = "The settings file " + path_ +
+               " is a folder, not a file. The default settings are used, and they cannot be "
+               "saved until the folder is moved away.";
+    return false;
   }
-  if (problem.empty()) return true;
-  keys_.clear();
+  std::string text;
+  std::string unreadable;
+  std::ifstream file(path_, std::ios::binary);
+  const auto size = std::filesystem::file_size(path_, ec);
+  if (!file) {
+    unreadable = "it cannot be opened";
+  } else if (ec || size > kMaxFileBytes) {
+    unreadable = "it is too large";
+  } else {
+    std::ostringstream content;
+    content << file.rdbuf();
+    text = content.str();
+  }
   file.close();
+  std::vector<std::string> problems;
+  if (unreadable.empty()) Parse(text, problems);
+  if (unreadable.empty() && problems.empty()) return true;
+  // The file stays until the next save replaces it, so whatever happens before then, the user
+  // still has it; the copy aside keeps it for good.
   const std::string aside = AsideName(path_);
-  std::filesystem::rename(path_, aside, ec);
-  problem_ = "The settings file " + path_ + " could not be read (" + problem + "). " +
-             (ec ? std::string("It was left where it is") : "It was kept as " + aside) +
-             " and the default settings are used.";
+  std::filesystem::copy_file(path_, aside, ec);
+  const std::string kept =
+      ec ? " The file could not be copied aside." : " The file as it was is kept as " + aside + ".";
+  if (!unreadable.empty()) {
+    problem_ = "The settings file " + path_ + " could not be read (" + unreadable +
+               "), so the default settings are used." + kept;
+    return false;
+  }
+  // A handful of lines is worth naming; a foreign file would give hundreds.
+  constexpr std::size_t kNamed = 5;
+  std::string lines;
+  for (std::size_t i = 0; i < problems.size() && i < kNamed; ++i)
+    lines += (i ? "; " : "") + problems[i];
+  if (problems.size() > kNamed)
+    lines += "; and " + std::to_string(problems.size() - kNamed) + " more lines";
+  problem_ = "Some lines of the settings file " + path_ + " could not be read (" + lines +
+             "). Every other setting was kept." + kept;
   return false;
 }
 

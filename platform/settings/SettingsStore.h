@@ -36,9 +36,11 @@ class TSettingsStore {
 
   const std::string& Path() const { return path_; }
 
-  // Reads the file; a missing file is an empty store. A damaged file is moved aside
-  // (its name plus ".damaged", numbered when taken) and the store starts empty;
-  // false is returned and the reason is kept for TakeProblem.
+  // Reads the file; a missing file is an empty store. Of a damaged file every value that reads
+  // correctly is kept, and the file is copied aside (its name plus ".damaged", numbered when
+  // taken); false is returned and the lines that could not be read are kept for TakeProblem.
+  // A value or key named twice is one, holding the last value. A folder at the path is reported
+  // as such and left alone.
   bool Load();
   // The last load's complaint, once: later calls return nothing.
   std::optional<std::string> TakeProblem();
@@ -67,7 +69,7 @@ class TSettingsStore {
   };
   TKey* FindKey(std::string_view key);
   const TKey* FindKey(std::string_view key) const;
-  bool Parse(const std::string& text, std::string& problem);
+  void Parse(const std::string& text, std::vector<std::string>& problems);
   std::string Serialise() const;
 
   std::string path_;

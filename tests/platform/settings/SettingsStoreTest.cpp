@@ -197,21 +197,68 @@ TEST_F(SettingsStoreTest, UnwritableFolderIsReportedNotIgnored) {
   fs::permissions(fs::path(path_).parent_path(), fs::perms::owner_all);
 }
 
-TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndReportedOnce) {
+// Each case damages one line of a file holding two good values, a=1 and b="x", around it.
+TEST_F(SettingsStoreTest, OneBadLineCostsOnlyItsOwnValue) {
+  struct DamageCase {
+    const char* what;
+    const char* bad;    // the damaged line, between the two good values
+    const char* where;  // the line the report names
+  };
+  const DamageCase kCases[] = {
+      {"short number", "\"1\"=dword:1", "line 4: a number"},
+      {"unknown type", "\"1\"=float:1", "line 4: a value has no known type"},
+      {"unterminated text", "\"1\"=string:\"abc", "line 4: a text value"},
+      {"bad escape", "\"1\"=string:\"\\q\"", "line 4: a text value"},
+      {"odd binary", "\"1\"=binary:abc", "line 4: a binary value"},
+      {"unquoted name", "1=dword:00000001", "line 4: a value name"},
+      {"cut short", "\"1", "line 4: a value name"},
+  };
+  for (const DamageCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_);
+    const std::string text = std::string("RUVEZO-SETTINGS 1\n[k]\n\"a\"=dword:00000001\n") +
+                             c.bad + "\n\"b\"=string:\"x\"\n";
+    WriteFile(text);
+    TSettingsStore store(path_);
+    EXPECT_FALSE(store.Load());
+    const auto problem = store.TakeProblem();
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find(c.where), std::string::npos) << *problem;
+    EXPECT_NE(problem->find(path_ + ".damaged"), std::string::npos) << *problem;
+    EXPECT_FALSE(store.TakeProblem());
+    EXPECT_EQ(ReadFile(path_ + ".damaged"), text);
+    // The original stays until a save replaces it.
+    EXPECT_EQ(ReadFile(path_), text);
+    TSettingsKey key(store);
+    ASSERT_TRUE(key.Open("k", false));
+    std::uint32_t a = 0;
+    std::string b;
+    EXPECT_TRUE(key.ReadDword("a", a));
+    EXPECT_EQ(a, 1u);
+    EXPECT_TRUE(key.ReadString("b", b));
+    EXPECT_EQ(b, "x");
+    EXPECT_EQ(key.ValueNames(), (std::vector<std::string>{"a", "b"}));
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(TSettingsStore(path_).Load()) << "the saved file is whole again";
+  }
+}
+
+TEST_F(SettingsStoreTest, DamagedKeysHeadersAndForeignFilesAreReportedWithWhatCouldBeRead) {
   struct DamageCase {
     const char* what;
     const char* text;
+    const char* where;
+    bool keepsA;  // "a"=1 in key "k" still reads
   };
   const DamageCase kCases[] = {
-      {"foreign file", "hello\n"},
-      {"value outside a key", "RUVEZO-SETTINGS 1\n\"1\"=dword:00000001\n"},
-      {"short number", "RUVEZO-SETTINGS 1\n[a]\n\"1\"=dword:1\n"},
-      {"unknown type", "RUVEZO-SETTINGS 1\n[a]\n\"1\"=float:1\n"},
-      {"unterminated text", "RUVEZO-SETTINGS 1\n[a]\n\"1\"=string:\"abc\n"},
-      {"bad escape", "RUVEZO-SETTINGS 1\n[a]\n\"1\"=string:\"\\q\"\n"},
-      {"odd binary", "RUVEZO-SETTINGS 1\n[a]\n\"1\"=binary:abc\n"},
-      {"bad key", "RUVEZO-SETTINGS 1\n[a\\\\b]\n"},
-      {"cut short", "RUVEZO-SETTINGS 1\n[a]\n\"1"},
+      {"foreign file", "hello\n", "line 1: not a settings file", false},
+      {"damaged header", "RUVEZO-SETTINGX 1\n[k]\n\"a\"=dword:00000001\n", "line 1: not a", true},
+      {"value outside a key", "RUVEZO-SETTINGS 1\n\"1\"=dword:00000001\n[k]\n\"a\"=dword:00000001\n",
+       "line 2: a value stands outside any key", true},
+      {"bad key and its values",
+       "RUVEZO-SETTINGS 1\n[a\\\\b]\n\"z\"=dword:00000001\n[k]\n\"a\"=dword:00000001\n",
+       "line 2: a key name is damaged; line 3: a value under a damaged key", true},
+      {"empty file", "", "the file is empty", false},
   };
   for (const DamageCase& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -221,17 +268,58 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndReportedOnce) {
     EXPECT_FALSE(store.Load());
     const auto problem = store.TakeProblem();
     ASSERT_TRUE(problem);
-    EXPECT_NE(problem->find(path_ + ".damaged"), std::string::npos) << *problem;
-    EXPECT_FALSE(store.TakeProblem());
-    EXPECT_FALSE(fs::exists(path_));
+    EXPECT_NE(problem->find(c.where), std::string::npos) << *problem;
     EXPECT_EQ(ReadFile(path_ + ".damaged"), c.text);
-    EXPECT_FALSE(store.KeyExists("a"));
+    TSettingsKey key(store);
+    std::uint32_t a = 0;
+    EXPECT_EQ(key.Open("k", false) && key.ReadDword("a", a) && a == 1, c.keepsA);
+    EXPECT_FALSE(store.KeyExists("a\\\\b"));
   }
-  // A second damaged file does not overwrite the first one kept aside.
-  WriteFile("again\n");
+  // Hundreds of bad lines are counted, not listed one by one.
+  std::string many = "RUVEZO-SETTINGS 1\n[k]\n";
+  for (int i = 0; i < 300; ++i) many += "junk\n";
+  WriteFile(many);
   TSettingsStore store(path_);
   EXPECT_FALSE(store.Load());
-  EXPECT_EQ(ReadFile(path_ + ".damaged.1"), "again\n");
+  const auto problem = store.TakeProblem();
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find("and 295 more lines"), std::string::npos) << *problem;
+  EXPECT_LT(problem->size(), 1000u);
+  // A second damaged file does not overwrite the first one kept aside.
+  EXPECT_EQ(ReadFile(path_ + ".damaged.1"), many);
+}
+
+TEST_F(SettingsStoreTest, AValueOrKeyNamedTwiceKeepsTheLastAndIsWrittenOnce) {
+  WriteFile(
+      "RUVEZO-SETTINGS 1\n[k]\n\"a\"=dword:00000001\n\"b\"=dword:00000002\n[K]\n"
+      "\"A\"=dword:00000003\n");
+  TSettingsStore store(path_);
+  EXPECT_TRUE(store.Load()) << store.TakeProblem().value_or("");
+  TSettingsKey key(store);
+  ASSERT_TRUE(key.Open("k", false));
+  std::uint32_t a = 0;
+  EXPECT_TRUE(key.ReadDword("a", a));
+  EXPECT_EQ(a, 3u);
+  EXPECT_EQ(key.ValueNames(), (std::vector<std::string>{"a", "b"}));
+  ASSERT_TRUE(store.Save());
+  const std::string saved = ReadFile(path_);
+  EXPECT_EQ(saved.find("[K]"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("\"A\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"a\"=dword:00000003"), std::string::npos) << saved;
+}
+
+TEST_F(SettingsStoreTest, AFolderAtThePathIsReportedAsAFolderAndLeftAlone) {
+  fs::create_directories(path_);
+  TSettingsStore store(path_);
+  EXPECT_FALSE(store.Load());
+  const auto problem = store.TakeProblem();
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find("is a folder, not a file"), std::string::npos) << *problem;
+  EXPECT_TRUE(fs::is_directory(path_));
+  EXPECT_FALSE(fs::exists(path_ + ".damaged"));
+  std::string error;
+  EXPECT_FALSE(store.Save(&error));
+  EXPECT_NE(error.find(path_), std::string::npos) << error;
 }
 
 TEST_F(SettingsStoreTest, FileWrittenByHandIsRead) {
