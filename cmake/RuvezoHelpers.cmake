@@ -54,14 +54,19 @@ function(ruvezo_add_fuzz_target)
   endif()
 endfunction()
 
+if(RUVEZO_SANITIZE OR RUVEZO_FUZZ)
+  # Everything is instrumented, the libraries and the tools run during the build included, and
+  # the first error ends the process, so a test cannot pass over one.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 if(RUVEZO_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "RUVEZO_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
   endif()
-  # Everything is instrumented, so the fuzzer sees coverage inside the libraries it drives.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
-                      -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # Coverage everywhere, so the fuzzer sees inside the libraries it drives.
+  add_compile_options(-fsanitize=fuzzer-no-link)
   # tools/fuzz.sh reads this list: one line per target, its name and its corpus, tab-separated.
   function(_ruvezo_write_fuzz_manifest)
     get_property(targets GLOBAL PROPERTY RUVEZO_FUZZ_TARGETS)

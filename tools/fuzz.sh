@@ -1,21 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # tools/fuzz.sh SECONDS: builds every libFuzzer target with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer (in build-fuzz/), runs each for SECONDS on a copy of its corpus, all
-# in parallel, and fails if any of them finds a crash. Crash inputs are kept under
-# build-fuzz/fuzz-run/<target>/artifacts/.
+# UndefinedBehaviorSanitizer (in build-sanitize/, shared with tools/sanitize.sh), runs each for
+# SECONDS on a copy of its corpus, all in parallel, and fails if any of them finds a crash. Crash
+# inputs are kept under build-sanitize/fuzz-run/<target>/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:?usage: tools/fuzz.sh SECONDS}
-dir=build-fuzz
-export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
-
-mkdir -p "$dir"
-launcher=()
-command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DRUVEZO_FUZZ=ON -DRUVEZO_BENCHMARKS=OFF "${launcher[@]}" > "$dir/configure.log" 2>&1 ||
-  { cat "$dir/configure.log"; exit 1; }
+source tools/sanitize/common.sh
+dir=$sanitize_dir
+configure_sanitize_build
 
 names=()
 corpora=()

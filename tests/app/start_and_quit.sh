@@ -14,9 +14,9 @@ unset QT_QPA_PLATFORM
 run() {  # run the program until it reports the table shown, then ask it to end
   xvfb-run -a -s "-screen 0 $1 -nolisten tcp" env QT_QPA_PLATFORM=xcb bash -c '
     "$0" 2>"$1" & pid=$!
-    for _ in $(seq 100); do grep -q "table shown" "$1" && break; sleep 0.1; done
+    for _ in $(seq 600); do grep -q "table shown" "$1" && break; sleep 0.1; done
     kill -TERM $pid
-    wait $pid' "$program" "$work/log"
+    wait $pid' "$program" "$work/log" || { cat "$work/log"; echo "the program did not end cleanly"; exit 1; }
 }
 
 # An 800 x 600 desktop asks no full-screen question.
