@@ -17,6 +17,7 @@ void Fail(std::string* error, std::string message) {
 
 struct TJpegErrors {
   jpeg_error_mgr manager;
+  jpeg_progress_mgr progress;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
 };
@@ -29,6 +30,16 @@ void JpegErrorExit(j_common_ptr info) {
 
 // libjpeg prints warnings to stderr by default; they are counted instead.
 void JpegOutputMessage(j_common_ptr) {}
+
+// Called as the scans are read: a file with too many is refused before it has cost their work.
+void JpegProgress(j_common_ptr info) {
+  const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (decompress->input_scan_number <= kMaxJpegScans) return;
+  auto* errors = reinterpret_cast<TJpegErrors*>(info->err);
+  std::snprintf(errors->message, sizeof errors->message, "picture has more than %d scans",
+                kMaxJpegScans);
+  std::longjmp(errors->jump, 1);
+}
 
 std::uint32_t ReadLe32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -53,6 +64,9 @@ bool DecodeJpegInto(std::span<const std::uint8_t> bytes, TPicture& out, std::str
     return false;
   }
   jpeg_create_decompress(&info);
+  errors.progress = {};
+  errors.progress.progress_monitor = JpegProgress;
+  info.progress = &errors.progress;
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
   if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxImageSide ||

@@ -14,6 +14,9 @@
 inline constexpr int kMaxImageSide = 8192;
 // Largest number of pixels any reader accepts, whatever the shape.
 inline constexpr std::size_t kMaxImagePixels = 4096u * 4096u;
+// Most scans a JPEG may hold. A progressive file passes over every pixel once a scan, and a scan
+// can cost a few bytes, so without a bound a small file takes minutes; encoders write about ten.
+inline constexpr int kMaxJpegScans = 64;
 // Largest file ReadImageFile reads.
 inline constexpr std::size_t kMaxImageFileBytes = 64u * 1024u * 1024u;
 

@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <jpeglib.h>
 #include <unistd.h>
+
+#include "tests/platform/pictures/JpegBomb.h"
 
 namespace {
 
@@ -122,6 +125,65 @@ TEST(Jpeg, OversizedDimensionsAreRefusedBeforeDecoding) {
     EXPECT_FALSE(DecodeJpeg(bytes, picture, &error, false));
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
   }
+}
+
+// Through libjpeg's own progressive script, as cameras and editors write them.
+std::vector<std::uint8_t> ProgressiveGradient(int width, int height) {
+  const TPicture picture = Gradient(width, height);
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = JDIMENSION(width);
+  info.image_height = JDIMENSION(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(std::size_t(width) * 3);
+  while (info.next_scanline < info.image_height) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = picture.At(x, int(info.next_scanline));
+      row[std::size_t(x) * 3] = JSAMPLE(p >> 16);
+      row[std::size_t(x) * 3 + 1] = JSAMPLE(p >> 8);
+      row[std::size_t(x) * 3 + 2] = JSAMPLE(p);
+    }
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<std::uint8_t> bytes(buffer, buffer + size);
+  std::free(buffer);
+  return bytes;
+}
+
+TEST(Jpeg, ProgressiveFilesAreReadUpToTheScanBound) {
+  TPicture picture;
+  std::string error;
+  EXPECT_TRUE(DecodeJpeg(ProgressiveGradient(640, 480), picture, &error, true)) << error;
+  EXPECT_EQ(picture.width, 640);
+  // A file of small scans costs a pass over the picture for each: past the bound it is refused
+  // before they are read, however many follow.
+  EXPECT_TRUE(DecodeJpeg(ProgressiveJpegBomb(64, 64, kMaxJpegScans), picture, &error, false))
+      << error;
+  for (const int scans : {kMaxJpegScans + 1, 20000}) {
+    SCOPED_TRACE(scans);
+    const std::vector<std::uint8_t> bomb = ProgressiveJpegBomb(4096, 4096, scans);
+    for (const bool strict : {false, true}) {
+      EXPECT_FALSE(DecodeJpeg(bomb, picture, &error, strict));
+      EXPECT_NE(error.find("more than 64 scans"), std::string::npos) << error;
+      EXPECT_TRUE(picture.Empty());
+    }
+  }
+  const std::string file = WriteTemp("bomb.jpg", ProgressiveJpegBomb(4096, 4096, 20000));
+  EXPECT_FALSE(ReadImageFile(file, picture, &error));
+  EXPECT_NE(error.find("scans"), std::string::npos) << error;
+  std::filesystem::remove(file);
 }
 
 TEST(Jpeg, EncoderRefusesPicturesItCannotWrite) {
