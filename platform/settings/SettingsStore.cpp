@@ -259,8 +259,9 @@ bool TSettingsStore::Erase(std::string_view key, std::string_view name) {
          0;
 }
 
-void TSettingsStore::Parse(const std::string& text, std::vector<std::string>& problems) {
+std::vector<std::string> TSettingsStore::ReadText(const std::string& text) {
   keys_.clear();
+  std::vector<std::string> problems;
   bool sawHeader = false;
   // A value read under a damaged key line has nowhere to go: skipped, and reported with it.
   bool inDamagedKey = false;
@@ -310,9 +311,10 @@ void TSettingsStore::Parse(const std::string& text, std::vector<std::string>& pr
     Put(key, std::move(value));
   }
   if (!sawHeader) problems.push_back("the file is empty");
+  return problems;
 }
 
-std::string TSettingsStore::Serialise() const {
+std::string TSettingsStore::Text() const {
   std::string out = "# Talmo's Ruvezo settings. Written by the game at exit.\n";
   out += kHeader;
   out += '\n';
@@ -377,7 +379,7 @@ bool TSettingsStore::Load() {
   }
   file.close();
   std::vector<std::string> problems;
-  if (unreadable.empty()) Parse(text, problems);
+  if (unreadable.empty()) problems = ReadText(text);
   if (unreadable.empty() && problems.empty()) return true;
   // The file stays until the next save replaces it, so whatever happens before then, the user
   // still has it; the copy aside keeps it for good.
@@ -426,7 +428,7 @@ bool TSettingsStore::Save(std::string* error) {
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return fail("cannot write");
   ::fchmod(fd, S_IRUSR | S_IWUSR);
-  const std::string text = Serialise();
+  const std::string text = Text();
   std::size_t written = 0;
   while (written < text.size()) {
     const ssize_t n = ::write(fd, text.data() + written, text.size() - written);

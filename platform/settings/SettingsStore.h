@@ -42,6 +42,11 @@ class TSettingsStore {
   // A value or key named twice is one, holding the last value. A folder at the path is reported
   // as such and left alone.
   bool Load();
+  // Replaces the store by what the text of a settings file holds, as Load does without a file:
+  // gives one complaint per line that could not be read.
+  std::vector<std::string> ReadText(const std::string& text);
+  // The text Save writes.
+  std::string Text() const;
   // The last load's complaint, once: later calls return nothing.
   std::optional<std::string> TakeProblem();
   // Writes the file atomically (a temporary file beside it, then rename), readable only by
@@ -69,8 +74,6 @@ class TSettingsStore {
   };
   TKey* FindKey(std::string_view key);
   const TKey* FindKey(std::string_view key) const;
-  void Parse(const std::string& text, std::vector<std::string>& problems);
-  std::string Serialise() const;
 
   std::string path_;
   std::vector<TKey> keys_;
