@@ -56,9 +56,11 @@ case "$cmd" in
     ensure_packages "${packages[@]}"
     configure_and_build build-test
     ctest --test-dir build-test --output-on-failure --parallel "$jobs" --timeout 600
-    # On CI the fuzz targets also run for a minute each under the sanitizers.
-    if [ -n "${CI:-}" ] && [ -x tools/fuzz.sh ]; then
+    # On CI every test runs once more under the sanitizers, and the fuzz targets, built with
+    # them, run for a minute each.
+    if [ -n "${CI:-}" ]; then
       ensure_packages "${fuzz_packages[@]}"
+      tools/sanitize.sh
       tools/fuzz.sh 60
     fi
     ;;
