@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "app/Boss.h"
+#include "app/ChatPalette.h"
 #include "app/DialogHooks.h"
 #include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
@@ -65,6 +66,7 @@ void CreateDialogs(QWidget* mainWindow) {
   if (!frmOpponents) frmOpponents = new TfrmOpponents(mainWindow);
   if (!frmSettings) frmSettings = new TfrmSettings(mainWindow);
   if (!frmBoss) frmBoss = new TfrmBoss(mainWindow);
+  if (!frmChatPalette) frmChatPalette = new TfrmChatPalette(mainWindow);
   if (!frmGlimlets) frmGlimlets = new TfrmGlimlets;
   if (!frmAboutImage) frmAboutImage = new TfrmAboutImage(mainWindow);
   if (frmmain && frmGlimlets) {

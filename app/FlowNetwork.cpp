@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The game flow of a network table: starting and restarting a network game at the table.
 #include "app/GameFlow.h"
+#include "app/Settings.h"
 #include "engine/Tables.h"
 
 void TGameFlow::StartNetGame() {
-  // The floating chat window replaces the chat area when the user chose it; until it exists the
-  // chat area serves either way.
-  svc_.LayoutWithChat();
+  if (gChatWindowShown)
+    svc_.ShowChatWindow();
+  else
+    svc_.LayoutWithChat();
   ResetGame();
   svc_.StopAnimation();
   AddNewGameScorePadLines();

@@ -123,5 +123,7 @@ class TFlowServices {
   // --- Main window -----------------------------------------------------------------------------
   virtual void LayoutWithoutChat() = 0;
   virtual void LayoutWithChat() = 0;
+  // The floating chat window in place of the chat area.
+  virtual void ShowChatWindow() = 0;
   virtual void RefreshPlugInList(int which) = 0;
 };

@@ -15,12 +15,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
@@ -29,6 +26,7 @@
 #include <cstdlib>
 
 #include "app/Boss.h"
+#include "app/ChatPalette.h"
 #include "app/DialogWiring.h"
 #include "app/GameFlow.h"
 #include "app/Gamehelpers.h"
@@ -76,47 +74,6 @@ void OpenWebPage(const QString& address) {
   if (url.isValid() && (scheme == "http" || scheme == "https" || scheme == "mailto")) OpenPage(url);
 }
 
-// The emoticon buttons' faces, drawn rather than shipped.
-QIcon FaceIcon(int kind) {
-  QImage image(18, 18, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  QRadialGradient shade(7, 6, 11);
-  shade.setColorAt(0, QColor(255, 240, 120));
-  shade.setColorAt(1, QColor(230, 170, 20));
-  p.setBrush(shade);
-  p.setPen(QPen(QColor(120, 80, 0), 1));
-  p.drawEllipse(QRectF(1, 1, 16, 16));
-  p.setBrush(QColor(40, 30, 0));
-  p.setPen(Qt::NoPen);
-  p.drawEllipse(QRectF(5, 5.5, 2.4, 3));
-  if (kind == 1) {  // wink
-    p.setPen(QPen(QColor(40, 30, 0), 1.3));
-    p.drawLine(QPointF(10.2, 7), QPointF(13, 7));
-  } else {
-    p.drawEllipse(QRectF(10.6, 5.5, 2.4, 3));
-  }
-  p.setPen(QPen(QColor(60, 30, 0), 1.4));
-  p.setBrush(Qt::NoBrush);
-  switch (kind) {
-    case 0:
-    case 1:
-      p.drawArc(QRectF(4.5, 6.5, 9, 7), 200 * 16, 140 * 16);
-      break;
-    case 2:
-      p.drawArc(QRectF(4.5, 11.5, 9, 5), 20 * 16, 140 * 16);
-      break;
-    default:  // crying: an open mouth and a tear
-      p.setBrush(QColor(90, 20, 10));
-      p.drawEllipse(QRectF(7, 11, 4, 4));
-      p.setBrush(QColor(90, 170, 255));
-      p.setPen(Qt::NoPen);
-      p.drawEllipse(QRectF(4.2, 9, 2.2, 3.2));
-      break;
-  }
-  return QIcon(QPixmap::fromImage(image));
-}
 
 }  // namespace
 
@@ -218,7 +175,7 @@ void Tfrmmain::BuildChatArea() {
     auto* button = new QToolButton(chatArea_);
     button->setObjectName(f.name);
     button->setAutoRaise(true);
-    button->setIcon(FaceIcon(f.kind));
+    button->setIcon(ChatFaceIcon(f.kind));
     button->setIconSize(QSize(18, 18));
     place(button, f.x, f.y, 20, 20);
     const char* suffix = f.suffix;
@@ -440,6 +397,16 @@ void Tfrmmain::LayoutWithChat() {
   EnableChat();
 }
 
+void Tfrmmain::LayoutChat(bool floating) {
+  if (floating) {
+    LayoutWithoutChat();
+    if (frmChatPalette) frmChatPalette->show();
+  } else {
+    LayoutWithChat();
+    if (frmChatPalette) frmChatPalette->hide();
+  }
+}
+
 void Tfrmmain::DisableChat() {
   for (QWidget* w : std::initializer_list<QWidget*>{ChatText, ChatHistory, SendButton, HappyButton,
                                                     WinkButton, SadButton, CryButton})
@@ -489,30 +456,14 @@ void Tfrmmain::RefreshTable() { table_->update(); }
 
 // --- Chat ----------------------------------------------------------------------------------------
 
-void Tfrmmain::SendChatText(QLineEdit* edit, const char* suffix) {
-  const QString text = edit->text() + (suffix ? QString::fromLatin1(suffix) : QString());
-  // Sending belongs to the network game's chat; without one nothing leaves this machine.
-  if (!text.isEmpty() && IsMultiplayerNetworkGame()) TfrmGameHelpers::DebugTrace("chat line");
-  edit->clear();
-}
+void Tfrmmain::SendChatText(QLineEdit* edit, const char* suffix) { SendChatFromEdit(edit, suffix); }
 
 void Tfrmmain::SendEmoticon(const char* suffix) {
   if (IsMultiplayerNetworkGame()) SendChatText(ChatText, suffix);
 }
 
 void Tfrmmain::AppendToChatHistory(const QString& line, QColor) {
-  QTextDocument* document = ChatHistory->document();
-  if (document->blockCount() > 1000) {
-    QTextCursor first(document->firstBlock());
-    first.select(QTextCursor::BlockUnderCursor);
-    first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-    first.removeSelectedText();
-  }
-  QScrollBar* bar = ChatHistory->verticalScrollBar();
-  const bool readingBack = bar->value() < bar->maximum();
-  const int kept = bar->value();
-  ChatHistory->appendPlainText(line);
-  if (readingBack) bar->setValue(kept);
+  AppendChatHistoryLine(ChatHistory, line);
 }
 
 bool Tfrmmain::NetGameInProgress() const {
@@ -628,9 +579,17 @@ void Tfrmmain::ShowWharfenQuillvane1Click() {
 }
 
 void Tfrmmain::ShowChatWindow1Click() {
-  gChatWindowShown = 0;
-  gShowChatBubbles = 1;
-  LayoutWithChat();
+  if (frmChatPalette && frmChatPalette->isVisible()) {
+    frmChatPalette->hide();
+    gChatWindowShown = 0;
+    gShowChatBubbles = 1;
+    LayoutWithChat();
+  } else {
+    if (frmChatPalette) frmChatPalette->show();
+    gChatWindowShown = 1;
+    if (!gShowChatBubblesPref) gShowChatBubbles = 0;
+    LayoutWithoutChat();
+  }
 }
 
 // --- Start-up and shutdown -----------------------------------------------------------------------

@@ -117,6 +117,8 @@ class Tfrmmain : public QMainWindow {
   // --- Window shell
   void LayoutWithoutChat();
   void LayoutWithChat();
+  // A network game's chat: the floating chat window, or the chat area inside this window.
+  void LayoutChat(bool floating);
   void DisableChat();
   void EnableChat();
   void SendChatText(QLineEdit* edit, const char* suffix);

@@ -222,4 +222,5 @@ void TMainFlowServices::AddScoreHistoryDoubleRule() {
 
 void TMainFlowServices::LayoutWithoutChat() { window_.LayoutWithoutChat(); }
 void TMainFlowServices::LayoutWithChat() { window_.LayoutWithChat(); }
+void TMainFlowServices::ShowChatWindow() { window_.LayoutChat(true); }
 void TMainFlowServices::RefreshPlugInList(int) { TfrmGameHelpers::RefreshPlugInList(); }

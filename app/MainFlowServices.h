@@ -70,6 +70,7 @@ class TMainFlowServices : public TFlowServices {
 
   void LayoutWithoutChat() override;
   void LayoutWithChat() override;
+  void ShowChatWindow() override;
   void RefreshPlugInList(int which) override;
 
   // --- Services form, animation scheduler and button tracking (MainFlowBinding.cpp) -----------

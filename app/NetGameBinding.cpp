@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "app/ChatPalette.h"
 #include "app/GameFlow.h"
 #include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
@@ -22,6 +23,7 @@
 #include "scene/Glimlets.h"
 #include "scene/Location.h"
 #include "scene/Players.h"
+#include "scene/PluginCatalog.h"
 #include "scene/Plugins.h"
 
 namespace {
@@ -153,8 +155,10 @@ class TProgramNetGameServices final : public TNetGameServices {
   }
   bool ChangePuppetPlugInByNetPlayer(TSeat seat, int index, bool& isCE) override {
     isCE = false;
-    return frmPlugIns &&
-           frmPlugIns->ChangePuppetPlugInByNetPlayer(seat, std::int16_t(index), isCE);
+    const bool found =
+        frmPlugIns && frmPlugIns->ChangePuppetPlugInByNetPlayer(seat, std::int16_t(index), isCE);
+    TracePuppet(seat);
+    return found;
   }
   std::string PuppetDisplayName(const std::string& identifier) override {
     return GetPuppetDisplayName(identifier);
@@ -180,6 +184,47 @@ class TProgramNetGameServices final : public TNetGameServices {
     return frmPlayers ? frmPlayers->GetPuppetId(0, side) : 0;
   }
 
+  bool SeatUsesGlimlet(TSeat seat) override { return frmPlayers && frmPlayers->SeatUsesGlimlet(seat); }
+  void PlaySound(int wave) override {
+    if (frmGameHelpers) frmGameHelpers->PlaySound(std::uint32_t(wave));
+  }
+  std::vector<std::uint8_t> MyGlimletJpeg() override { return GlimletJpeg(ChosenGlimletPicture); }
+  std::string OwnCEPuppetFolder() override {
+    return ::IsCEPuppet(gPlayerPuppetFile) ? PluginCatalog().PathOf(gPlayerPuppetFile) : "";
+  }
+  std::string CEPuppetCacheFolder(TSeat seat, int index) override {
+    return MakeCEPuppetCachePath(seat, std::int16_t(index));
+  }
+
+  void AddChatLine(const std::string& line, TSeat) override {
+    const QString text = Text(line);
+    TraceChatLine(line);
+    if (frmChatPalette) frmChatPalette->AddHistoryLine(text);
+    if (frmmain) frmmain->AppendToChatHistory(text);
+  }
+  bool AnimationRunning() override { return frmGameHelpers && !frmGameHelpers->AnimationDone(); }
+  void Say(TSeat seat, const std::string& text) override {
+    if (frmPlayers) frmPlayers->Say(seat, text);
+  }
+  void PuppetSpeak(TSeat seat, int group, int expression) override {
+    TraceReaction(seat, "speaks", group, expression);
+    if (frmGameHelpers) frmGameHelpers->PuppetSpeak(seat, group, expression);
+  }
+  void StartPuppetGesture(TSeat seat, int group, int expression) override {
+    TraceReaction(seat, "gestures", group, expression);
+    if (frmGameHelpers) frmGameHelpers->StartPuppetGesture(seat, group, expression);
+  }
+  void ShowPuppetExpression(TSeat seat, int expression, int ticks) override {
+    if (expression != 0) TraceReaction(seat, "shows", -1, expression);
+    if (frmPlayers) frmPlayers->SetExpressionFor(seat, expression, ticks);
+  }
+  void PlayOwnPuppetSound(int group) override {
+    if (frmPlayers) frmPlayers->PlayPuppetSound(0, std::int16_t(group));
+  }
+  void HideChatWindow() override {
+    if (frmChatPalette) frmChatPalette->hide();
+  }
+
   TNetSettings Settings() override {
     TNetSettings s;
     s.playerName = gPlayerName;
@@ -191,6 +236,8 @@ class TProgramNetGameServices final : public TNetGameServices {
     s.hostChangesLocation = gHostChangesLocation;
     s.hideLobbyWhenHosting = gHideLobbyWhenHosting;
     s.soundEffects = gSoundEffects;
+    s.showChatBubbles = gShowChatBubbles;
+    s.talkingPuppets = gTalkingPuppets;
     s.locationExtra = gLocationExtra;
     return s;
   }

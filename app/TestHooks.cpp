@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include <unistd.h>
@@ -27,10 +28,12 @@
 #include "engine/Passing.h"
 #include "engine/Rules.h"
 #include "engine/Tables.h"
+#include "netgame/NetPictures.h"
 #include "netgame/NetPlayers.h"
 #include "netgame/Roles.h"
 #include "platform/netsprocket/NetSprocket.h"
 #include "scene/Location.h"
+#include "scene/Players.h"
 
 namespace {
 
@@ -333,6 +336,45 @@ void ReportGameOver() {
 void TraceTableText(const std::string& text) {
   const std::string path = Env("RUVEZO_TEST_TABLE");
   AppendLine(path, "status: " + text);
+}
+
+void TraceChatLine(const std::string& line) { AppendLine(Env("RUVEZO_TEST_TABLE"), "chat: " + line); }
+
+void TraceReaction(TSeat seat, const char* kind, int group, int expression) {
+  const std::string path = Env("RUVEZO_TEST_TABLE");
+  if (path.empty()) return;
+  std::string line = "reaction: " + std::to_string(NetPlayerID(NetPlayerIndexOfPosition(seat))) +
+                     " " + kind;
+  if (group >= 0) line += " " + std::to_string(group);
+  AppendLine(path, line + " " + std::to_string(expression));
+}
+
+namespace {
+
+// Only a change is recorded, by player: the puppet and its picture are drawn again and again.
+void TraceChange(std::map<std::int32_t, std::string>& last, const char* what, TSeat seat,
+                 const std::string& now) {
+  const std::string path = Env("RUVEZO_TEST_TABLE");
+  const int index = NetPlayerIndexOfPosition(seat);
+  if (path.empty() || IsSoloGame() || index < 0) return;
+  const std::int32_t id = NetPlayerID(index);
+  if (last[id] == now) return;
+  last[id] = now;
+  AppendLine(path, std::string(what) + ": " + std::to_string(id) + " " + now);
+}
+
+}  // namespace
+
+void TracePuppet(TSeat seat) {
+  static std::map<std::int32_t, std::string> last;
+  if (frmPlayers) TraceChange(last, "puppet", seat, frmPlayers->GetPuppetPlugInName(seat));
+}
+
+void TraceGlimletPicture(TSeat seat) {
+  static std::map<std::int32_t, std::string> last;
+  const TPicture* p = GetGlimletPicture(seat);
+  TraceChange(last, "picture", seat,
+              p ? std::to_string(p->width) + "x" + std::to_string(p->height) : "none");
 }
 
 void TraceNetPlayers() {

@@ -9,7 +9,12 @@
 //   RUVEZO_TEST_REPORT=FILE   one JSON line per completed hand and one at the game's end
 //   RUVEZO_TEST_TABLE=FILE    every network status text on the table ("status: ...") and the
 //                             network table after each change ("players: id name, ...", or
-//                             "solo" once the program is back in solo play)
+//                             "solo" once the program is back in solo play); each chat line
+//                             shown ("chat: <name> text"), each puppet's reaction to one
+//                             ("reaction: id speaks|gestures group expression", "reaction: id
+//                             shows expression"), and each change of the puppet or the custom
+//                             picture a player is shown with ("puppet: id identifier",
+//                             "picture: id WxH" or "picture: id none")
 //   RUVEZO_TEST_MENU=1        each line on standard input names a menu item by its object names
 //                             ("Network1/RestartGame1", "Network1/AddPlayer1/0" for a
 //                             submenu's first item), triggered as the user's choice would be
@@ -30,3 +35,8 @@ void ReportCompletedHand(int hand, const THand dealt[5]);
 void ReportGameOver();
 void TraceTableText(const std::string& text);
 void TraceNetPlayers();
+void TraceChatLine(const std::string& line);
+void TraceReaction(TSeat seat, const char* kind, int group, int expression);
+// After the seat's puppet was loaded, and after its custom picture was drawn.
+void TracePuppet(TSeat seat);
+void TraceGlimletPicture(TSeat seat);

@@ -24,6 +24,7 @@
 #include "app/TestHooks.h"
 #include "netgame/LobbyLink.h"
 #include "netgame/NetCommon.h"
+#include "netgame/NetPictures.h"
 #include "netgame/NetRoster.h"
 #include "netgame/NetSenders.h"
 #include "netgame/Roles.h"
@@ -69,9 +70,6 @@ void PlaySoundOnChannel0(int wave) {
 
 void Trace(const std::string& text) { TfrmGameHelpers::DebugTrace(text.c_str()); }
 
-// The custom pictures do not travel yet: nothing leaves this machine for them.
-void SendNothing() {}
-
 void SendMyProfile() { SendMyPlayerProfile(false); }
 
 void PollNetwork() {
@@ -110,8 +108,12 @@ TSceneHooks ProgramSceneHooks() {
 
 TPuppetHooks ProgramPuppetHooks() {
   return {
-      .seatUsesGlimlet = [](TSeat) { return false; },  // network players' pictures, still to come
-      .drawGlimletPicture = [](TSeat) {},
+      .seatUsesGlimlet = [](TSeat seat) { return frmPlayers && frmPlayers->SeatUsesGlimlet(seat); },
+      .drawGlimletPicture =
+          [](TSeat seat) {
+            if (frmPlayers && gShowCustomPuppets) frmPlayers->DrawGlimletPicture(seat);
+            TraceGlimletPicture(seat);
+          },
       .playWaveOnFreeChannel = [](std::span<const std::uint8_t> wave,
                                   int pan) { return PlayWaveOnFreeChannel(wave, pan); },
       .soundChannelIsFree = [](int channel) { return SoundChannelIsFree(channel); },
@@ -183,7 +185,8 @@ TGlimletHooks ProgramGlimletHooks() {
           },
       .isNetworkGame = IsNetworkGame,
       .sendMyPlayerProfile = SendMyProfile,
-      .sendMyGlimletToAll = [](const QImage*) { SendNothing(); },
+      .sendMyGlimletToAll =
+          [](const QImage* picture) { SendMyGlimletToAll(GlimletJpeg(picture)); },
       .showHelp = TfrmGameHelpers::ShowHelp,
       .showIdentityPreferences = [] { ShowPreferencesDialog(frmmain, 2); },
       .puppetButton = []() -> QToolButton* { return frmmain ? frmmain->PuppetButton : nullptr; },
@@ -227,11 +230,7 @@ TDialogHooks ProgramDialogHooks() {
       .showMessage = ShowProgramMessage,
       .layoutChat =
           [](bool floating) {
-            if (!frmmain) return;
-            if (floating)
-              frmmain->LayoutWithoutChat();
-            else
-              frmmain->LayoutWithChat();
+            if (frmmain) frmmain->LayoutChat(floating);
           },
   };
 }

@@ -100,3 +100,8 @@ void ExportChatText(char* text) {
   WindowsToMacRoman(text);
   FilterChatWords(text);
 }
+
+std::string WithoutControlCharacters(std::string text) {
+  std::erase_if(text, [](char c) { return std::uint8_t(c) < 0x20 || std::uint8_t(c) == 0x7F; });
+  return text;
+}

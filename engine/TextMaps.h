@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 // The pairs (Mac byte, Windows byte). Bytes outside them pass unchanged in both directions.
@@ -33,3 +34,7 @@ void ExportChatText(char* text);  // lobby chat to be sent
 // null when absent or when either pointer is null.
 const char* StrIStr(const char* text, const char* word);
 char* StrIStr(char* text, const char* word);
+
+// Text another machine sent, as it may be shown: every control character (below 0x20, and 0x7F)
+// removed, so a line can never pose as several or break the bubble's lines.
+std::string WithoutControlCharacters(std::string text);

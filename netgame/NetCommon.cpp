@@ -11,7 +11,9 @@
 #include "engine/TextMaps.h"
 #include "engine/Utilities.h"
 #include "netgame/LobbyLink.h"
+#include "netgame/NetChat.h"
 #include "netgame/NetGameServices.h"
+#include "netgame/NetPictures.h"
 #include "netgame/NetPlayers.h"
 #include "netgame/NetReceive.h"
 #include "netgame/NetRoster.h"
@@ -127,6 +129,9 @@ void TfrmNetCommon::InitNetworkPlayerTable() {
   gMyNetPlayerIndex = 0;
   gGameMode = kGameModeNet;
   gGamePhase = 5;
+  ClearGlimletPictures();
+  ForgetCEPuppetFetches();
+  ResetChatEmoticons();
   ResetNetPlayerPuppets();
   ClearHumanReady();
   const TNetSettings s = svc.Settings();
@@ -233,11 +238,14 @@ void TfrmNetCommon::TerminateNetworkGame() {
     svc.ShowGameEnded(0);
     gGameMode = kGameModeSolo;
     svc.LayoutWithoutChat();
+    ClearGlimletPictures();
+    ForgetCEPuppetFetches();
     UpdateNetPlayerPuppets();
     svc.StopAnimation();
     svc.SetChangesAllowed(true);
     svc.RosterChanged();
   }
+  if (NetGameServicesInstalled()) NetServices().HideChatWindow();
 }
 
 // --- Network commands ----------------------------------------------------------------------------
@@ -274,6 +282,7 @@ void TfrmNetCommon::ConfirmLeaveNetworkGame() {
   if (!gNetworkAvailable) return;
   if (!NetServices().ConfirmNetGameAction("leave it")) return;
   if (!IsSignedOnToLobby()) return;
+  NetServices().HideChatWindow();
   if (gNetGameFromLobby) TerminateNetworkGame();
   Lobby().SignOff();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/Cards.h"
 
@@ -23,6 +24,8 @@ struct TNetSettings {
   bool hostChangesLocation = true;
   bool hideLobbyWhenHosting = false;
   bool soundEffects = true;
+  bool showChatBubbles = true;  // the others' chat lines in their talk bubbles
+  bool talkingPuppets = true;
   std::int16_t locationExtra = 0;
 };
 
@@ -96,6 +99,35 @@ class TNetGameServices {
   virtual bool IsCEPuppet(const std::string& identifier) = 0;
   // The user's own puppet's image-set id for a side 0..2.
   virtual std::int32_t OwnPuppetId(int side) = 0;
+
+  // --- Players' pictures and the CE image cache --------------------------------------------------
+  // The seat's loaded puppet is a custom-picture puppet standing for a human player.
+  virtual bool SeatUsesGlimlet(TSeat seat) = 0;
+  // The program's WAVE on a free channel, when sound effects are on.
+  virtual void PlaySound(int wave) = 0;
+  // The user's chosen custom picture as a JPEG; empty when none is chosen.
+  virtual std::vector<std::uint8_t> MyGlimletJpeg() = 0;
+  // The folder of the user's own CE puppet; empty when the user's puppet is none.
+  virtual std::string OwnCEPuppetFolder() = 0;
+  // The cache folder for the CE puppet of the table record shown at a seat 2..4, its levels
+  // made; empty when the record's puppet is no valid CE name or a level cannot be made.
+  virtual std::string CEPuppetCacheFolder(TSeat seat, int index) = 0;
+
+  // --- Chat and the puppets' reactions -----------------------------------------------------------
+  // A finished chat line into both histories, the chat window's and the main window's.
+  virtual void AddChatLine(const std::string& line, TSeat seat) = 0;
+  virtual bool AnimationRunning() = 0;
+  // The text in the seat's talk bubble.
+  virtual void Say(TSeat seat, const std::string& text) = 0;
+  // The seat's puppet speaks a phrase of a group, or gestures with it, showing an expression.
+  virtual void PuppetSpeak(TSeat seat, int group, int expression) = 0;
+  virtual void StartPuppetGesture(TSeat seat, int group, int expression) = 0;
+  // The expression for a number of ticks; 0 ticks, until the next change.
+  virtual void ShowPuppetExpression(TSeat seat, int expression, int ticks) = 0;
+  // The user's own puppet's voice for a phrase group.
+  virtual void PlayOwnPuppetSound(int group) = 0;
+  // The floating chat window goes away with the network game.
+  virtual void HideChatWindow() = 0;
 
   // --- Settings ----------------------------------------------------------------------------------
   virtual TNetSettings Settings() = 0;

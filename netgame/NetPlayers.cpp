@@ -3,6 +3,9 @@
 #include "netgame/NetPlayers.h"
 
 #include <cstring>
+#include <string>
+
+#include "engine/TextMaps.h"
 
 TNetPlayer gNetPlayers[kMaxNetPlayers];
 std::int16_t gNetPlayerCount = 0;
@@ -105,11 +108,13 @@ void SetNetPlayerRecord(int index, const TNetPlayer& record) {
 void SetNetPlayerID(int index, std::int32_t id) {
   if (Writable(index)) gNetPlayers[index].id = id;
 }
+// Names come from other machines and are shown in bubbles, menus and chat lines.
 void SetNetPlayerName(int index, const char* name) {
-  if (Writable(index)) Store(gNetPlayers[index].name, name);
+  if (Writable(index)) Store(gNetPlayers[index].name, WithoutControlCharacters(name ? name : "").c_str());
 }
 void SetNetPlayerInitials(int index, const char* initials) {
-  if (Writable(index)) Store(gNetPlayers[index].initials, initials);
+  if (Writable(index))
+    Store(gNetPlayers[index].initials, WithoutControlCharacters(initials ? initials : "").c_str());
 }
 
 void SetNetPlayerPuppetKind(int index, std::uint8_t kind) {

@@ -57,8 +57,9 @@ std::uint8_t NetPlayerImagesRequested(
 
 void SetNetPlayerRecord(int index, const TNetPlayer& record);
 void SetNetPlayerID(int index, std::int32_t id);
-void SetNetPlayerName(int index, const char* name);          // cut to fit
-void SetNetPlayerInitials(int index, const char* initials);  // cut to fit
+// Both cut to fit, without control characters.
+void SetNetPlayerName(int index, const char* name);
+void SetNetPlayerInitials(int index, const char* initials);
 // Storing the kind the record already has clears images requested.
 void SetNetPlayerPuppetKind(int index, std::uint8_t kind);
 // Storing a different identifier clears images requested. An identifier that does not fit

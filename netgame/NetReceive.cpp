@@ -9,8 +9,10 @@
 #include "engine/Tables.h"
 #include "netgame/GameNetworking.h"
 #include "netgame/LobbyLink.h"
+#include "netgame/NetChat.h"
 #include "netgame/NetCommon.h"
 #include "netgame/NetGameServices.h"
+#include "netgame/NetPictures.h"
 #include "netgame/NetPlayers.h"
 #include "netgame/NetRoster.h"
 #include "netgame/PeerProtocol.h"
@@ -85,6 +87,11 @@ void OnAddComputer(const NSpMessageHeader& m) {
   if (ReadAddComputerMessage(&m, &record)) HandleComputerPlayerJoinedMessage(record);
 }
 
+void OnChat(const NSpMessageHeader& m) {
+  std::string text;
+  if (ReadChatMessage(&m, &text)) HandleChatMessage(m.from, text);
+}
+
 struct THandlerRow {
   std::int32_t what;
   void (*handle)(const NSpMessageHeader&);
@@ -102,6 +109,10 @@ constexpr THandlerRow kHandlers[] = {
     {kPlayerRemoveMessage, OnRemove},
     {kPlayerAddComputerMessage, OnAddComputer},
     {kRatingPointsMessage, OnRating},
+    {kChatMessage, OnChat},
+    {kGlimletImageMessage, HandleGlimletImageMessage},
+    {kPlayerWantsCEPuppetMessage, HandleWantsCEPuppetMessage},
+    {kPlayerCEPuppetMessage, HandleCEPuppetMessage},
     {kNSpPlayerJoined, HandleHumanPlayerJoinedMessage},
     {kNSpPlayerLeft, HandleHumanPlayerDroppedMessage},
     {kNSpGameTerminated, OnTerminated},

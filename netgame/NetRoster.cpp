@@ -14,6 +14,7 @@
 #include "netgame/LobbyLink.h"
 #include "netgame/NetCommon.h"
 #include "netgame/NetGameServices.h"
+#include "netgame/NetPictures.h"
 #include "netgame/NetPlayers.h"
 #include "netgame/NetSenders.h"
 #include "netgame/Roles.h"
@@ -78,6 +79,7 @@ int AddHumanPlayerEntry(NSpPlayerID id, const std::string& name) {
   SetNetPlayerReady(index, 0);
   SetNetPlayerPassDone(index, 1);
   ++gNetPlayerCount;
+  AddGlimletPictureKey(id);
   return index;
 }
 
@@ -243,7 +245,9 @@ void UpdateNetPlayerPuppets() {
     const int seat = PositionOfNetPlayerIndex(i);
     if (seat < 2) continue;
     bool isCE = false;
-    if (!svc.ChangePuppetPlugInByNetPlayer(TSeat(seat), i, isCE)) SetNetPlayerPuppetMissing(i, 1);
+    const bool found = svc.ChangePuppetPlugInByNetPlayer(TSeat(seat), i, isCE);
+    SetNetPlayerPuppetMissing(i, !found);
+    if (!found && isCE && NetPlayerSkill(i) == 0) NetworkGameMissingPlayerCEPuppet(i, seat - 2);
     // Only at a network table: after it, the solo game's own levels are back in force.
     if (NetPlayerSkill(i) && gGameMode == kGameModeNet) {
       gSeatLevels.skill[seat] = NetPlayerSkill(i);
@@ -301,6 +305,7 @@ void HandleHumanPlayerDroppedMessage(const NSpMessageHeader& m) {
   if (index < 0 || index == gMyNetPlayerIndex) return;
   TNetGameServices& svc = NetServices();
   if (HostOfLobbyGame()) Lobby().RemoveHostedGameSeat(kSeatHuman);
+  RemoveGlimletPictureKey(id);
   RemoveNetPlayer(id);
   LobbyStatus();
   svc.OnNetPlayerListChanged();
@@ -327,6 +332,7 @@ void HandlePlayerRemoveMessage(std::int32_t id) {
   if (index == gMyNetPlayerIndex) {
     frmNetCommon->TerminatePending = 1;
     gNetPlayerCount = 0;
+    ClearGlimletPictures();
     ResetNetPlayerPuppets();
     svc.ShowGameEnded(0);
     const char* text = "The host has removed you from the game.";
@@ -338,6 +344,7 @@ void HandlePlayerRemoveMessage(std::int32_t id) {
   }
   const std::string name = NameAt(index);
   const bool human = NetPlayerSkill(index) == 0;
+  if (human) RemoveGlimletPictureKey(id);
   RemoveNetPlayerAt(index);
   if (gNetGameFromLobby) {
     LobbyStatus();
@@ -382,6 +389,7 @@ void HandlePlayerProfileMessage(const NSpMessageHeader& m) {
     if (p.newJoin) {
       SendPlayerList(kListPlayerJoined);
       SendNewJoinerGameInfo(p.id);
+      SendMyGlimletTo(p.id);
     } else {
       SendPlayerList(kListQuiet);
     }
@@ -420,6 +428,7 @@ void HandlePlayerListMessage(const NSpMessageHeader& m) {
       SetNetPlayerSkill(i, e.skill);
       SetNetPlayerStyle(i, e.style);
       SetNetPlayerRating(i, e.rating);
+      if (e.skill == 0) AddGlimletPictureKey(e.id);
     }
     SetNetPlayerReady(i, e.ready);
   }
@@ -435,6 +444,7 @@ void HandlePlayerListMessage(const NSpMessageHeader& m) {
         ShowArrivalText(newcomer.name, "%s has joined the game. Click anywhere when ready.",
                         "%s has joined the game. Waiting for others to join.",
                         "%s has joined the game. Waiting for other players to be ready.");
+      SendMyGlimletTo(newcomer.id == own ? kNSpAllPlayers : newcomer.id);
       HostDeals();
       svc.SetChangesAllowed(true);
       break;

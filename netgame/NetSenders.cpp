@@ -133,6 +133,11 @@ void NSHSendWantCEPuppetMessage(NSpGameReference game, NSpPlayerID to, int side,
        kNSpSendFlag_Registered);
 }
 
+void NSHSendPlayerCEPuppetMessage(NSpGameReference game, NSpPlayerID to,
+                                  const TCEPuppetChunk& chunk) {
+  SendRegistered(game, BuildCEPuppetMessage(to, chunk));
+}
+
 void NSHSendPassCardsMessage(NSpGameReference game, NSpPlayerID to, const TPassRecord& pass) {
   SendRegistered(game, BuildPassCardsMessage(to, pass));
 }

@@ -44,6 +44,9 @@ void NSHSendPlayerAddComputerMessage(NSpGameReference game, const TComputerPlaye
 void NSHSendWantCEPuppetMessage(NSpGameReference game, NSpPlayerID to, int side,
                                 std::uint32_t stamp, std::uint32_t imageIndex,
                                 std::uint32_t chunkIndex);
+// One chunk of a CE puppet image, at most kCEChunkSize bytes.
+void NSHSendPlayerCEPuppetMessage(NSpGameReference game, NSpPlayerID to,
+                                  const TCEPuppetChunk& chunk);
 void NSHSendPassCardsMessage(NSpGameReference game, NSpPlayerID to, const TPassRecord& pass);
 void NSHSendPassedCardsMessage(NSpGameReference game, NSpPlayerID to, const TPass& cards);
 void NSHSendPassDoneMessage(NSpGameReference game, NSpPlayerID to);

@@ -96,6 +96,23 @@ TGlimletHooks StandaloneGlimletHooks() {
 }
 TGlimletHooks gGlimletHooks = StandaloneGlimletHooks();
 
+std::vector<std::uint8_t> GlimletJpeg(const QImage* picture) {
+  std::vector<std::uint8_t> jpeg;
+  if (!picture || picture->isNull()) return jpeg;
+  const QImage rgb = picture->convertToFormat(QImage::Format_RGB32);
+  TPicture p;
+  p.width = rgb.width();
+  p.height = rgb.height();
+  p.pixels.resize(std::size_t(p.width) * std::size_t(p.height));
+  for (int y = 0; y < p.height; ++y) {
+    const auto* line = reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(y));
+    std::copy(line, line + p.width, p.pixels.begin() + std::ptrdiff_t(y) * p.width);
+  }
+  // A picture of at most 64 x 80 pixels stays far below what one message carries.
+  if (!EncodeJpeg(p, 85, jpeg)) jpeg.clear();
+  return jpeg;
+}
+
 TRect FittedGlimletRect(int width, int height) {
   return FitRect(TRect{0, 0, width, height}, gGlimletMaxRect, kFitNeverGrow);
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Hook.h"
 #include "engine/Utilities.h"
@@ -105,3 +106,5 @@ extern TfrmGlimlets* frmGlimlets;
 
 // The source rectangle fitted, shrink only, into the picture frame.
 TRect FittedGlimletRect(int width, int height);
+// A custom picture as the JPEG the other players receive; empty for none.
+std::vector<std::uint8_t> GlimletJpeg(const QImage* picture);

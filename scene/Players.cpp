@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QImage>
+
 #include "engine/Tables.h"
+#include "netgame/NetPictures.h"
 #include "netgame/NetPlayers.h"
 #include "platform/pictures/ImageFiles.h"
 #include "platform/waits/Waits.h"
@@ -571,6 +574,64 @@ void TfrmPlayers::DrawPuppetEyes(int seat, int state) {
     Layer(seat, r.LookEyesImage, r.LookEyesMask, PuppetEyesRect(seat, 2), r.LookEyesBounds);
   else
     DrawPuppetExpression(seat, 0);
+}
+
+// --- Network players' custom pictures -----------------------------------------------------------
+
+bool TfrmPlayers::SeatUsesGlimlet(TSeat seat) {
+  if (gGameMode != kGameModeNet || !IsSeatInPlay(seat)) return false;
+  const int index = NetPlayerIndexOfPosition(seat);
+  return index >= 0 && NetPlayerSkill(index) == 0 &&
+         GetPuppetDisplayName(GetPuppetRecord(seat)->Identifier).find("Glimlet") !=
+             std::string::npos;
+}
+
+TRect TfrmPlayers::GlimletFrameRect(TSeat seat) {
+  const TPuppetRecord& r = *GetPuppetRecord(seat);
+  return {r.FrameRect.left + r.BodyRect.left, r.FrameRect.top + r.BodyRect.top,
+          r.FrameRect.right + r.BodyRect.left, r.FrameRect.bottom + r.BodyRect.top};
+}
+
+void TfrmPlayers::DrawGlimletPicture(TSeat seat) {
+  if (!SeatUsesGlimlet(seat)) return;
+  const TPicture* picture = GetGlimletPicture(seat);
+  if (!picture || picture->Empty()) return;
+  const TPuppetRecord& r = *GetPuppetRecord(seat);
+  const TRect frame = GlimletFrameRect(seat);
+  TPicture framed;
+  framed.width = Width(frame);
+  framed.height = Height(frame);
+  if (framed.Empty()) return;
+  const std::uint32_t c = r.FrameColor;  // red + 256 x green + 65536 x blue
+  framed.pixels.assign(std::size_t(framed.width) * std::size_t(framed.height),
+                       0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+  const TRect fit = FitRect({0, 0, picture->width, picture->height},
+                            {0, 0, framed.width, framed.height}, kFitNeverGrow);
+  if (Width(fit) > 0 && Height(fit) > 0) {
+    const QImage source(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width,
+                        picture->height, QImage::Format_RGB32);
+    const QImage scaled = source.scaled(Width(fit), Height(fit), Qt::IgnoreAspectRatio,
+                                        Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < scaled.height(); ++y) {
+      const auto* line = reinterpret_cast<const std::uint32_t*>(scaled.constScanLine(y));
+      for (int x = 0; x < scaled.width(); ++x)
+        framed.At(fit.left + x, fit.top + y) = 0xFF000000u | line[x];
+    }
+  }
+  // Without a frame mask of its own the whole frame shows the picture.
+  TMask opaque;
+  if (!r.FrameMask) {
+    opaque.width = framed.width;
+    opaque.height = framed.height;
+    opaque.indexes.assign(framed.pixels.size(), 0);
+    opaque.palette = GreyRampPalette();
+    opaque.hasPalette = true;
+  }
+  const TMask& mask = r.FrameMask ? *r.FrameMask : opaque;
+  gPuppetSceneHooks.drawMasked(framed, mask, r.Alpha, frame,
+                               {0, 0, std::min(framed.width, mask.width),
+                                std::min(framed.height, mask.height)});
 }
 
 // --- Redrawing one puppet -----------------------------------------------------------------------

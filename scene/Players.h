@@ -171,6 +171,15 @@ class TfrmPlayers {
   bool MouthIsWhole(int seat, int position);
   bool EyesIsWhole(int seat, int state);
 
+  // --- Network players' custom pictures --------------------------------------------------------
+  // A human player in play at a network table whose loaded puppet is a custom-picture puppet.
+  bool SeatUsesGlimlet(TSeat seat);
+  // The picture frame on the table: the plug-in's frame moved by the body's placement.
+  TRect GlimletFrameRect(TSeat seat);
+  // The player's received picture, shrunk to fit and centred on the frame colour, into the
+  // frame through its mask. Nothing without a picture.
+  void DrawGlimletPicture(TSeat seat);
+
   // --- State changes that redraw one puppet ---------------------------------------------------
   void SetExpression(int seat, int expression);
   void SetMouthFrame(int seat, int position);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -12,6 +13,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kCachePrefix = "Plug Ins\\Cache\\";
 
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -193,8 +196,8 @@ std::string TPluginCatalog::PathOf(const std::string& identifier) const {
     if (!e) e = FindLocationFile(identifier);
     return e ? Join(programFolder_, e->file) : std::string();
   }
-  if (StartsWithNoCase(identifier, "Plug Ins\\Cache\\")) {
-    const std::string path = Join(dataFolder_, identifier);
+  if (StartsWithNoCase(identifier, kCachePrefix)) {
+    const std::string path = CacheFolderOf(identifier);
     return IsDirectory(path) ? path : std::string();
   }
   const TPluginEntry* e = FindCEFolder(identifier);
@@ -209,7 +212,13 @@ std::string TPluginCatalog::PathOf(const std::string& identifier) const {
 std::string TPluginCatalog::CacheIdentifier(const std::string& ceName, const char* sideName,
                                             std::int32_t puppetId) {
   if (!IsValidCEName(ceName)) return {};
-  return "Plug Ins\\Cache\\" + ceName + "\\" + sideName + "\\CE " + std::to_string(puppetId);
+  return kCachePrefix + ceName + "\\" + sideName + "\\CE " + std::to_string(puppetId);
+}
+
+std::string TPluginCatalog::CacheFolderOf(const std::string& identifier) const {
+  const std::size_t n = std::strlen(kCachePrefix);
+  if (!StartsWithNoCase(identifier, kCachePrefix) || identifier.size() <= n) return {};
+  return Join(Join(dataFolder_, "Plug Ins\\Cache"), identifier.substr(n));
 }
 
 TModuleHandle TPluginCatalog::Module(const std::string& file) {

@@ -57,6 +57,9 @@ class TPluginCatalog {
   // as an identifier; empty for a name that is not a valid CE name.
   static std::string CacheIdentifier(const std::string& ceName, const char* sideName,
                                      std::int32_t puppetId);
+  // The real path of a folder of the CE image cache, there or not yet; empty for any other
+  // identifier and for one whose path would leave the cache.
+  std::string CacheFolderOf(const std::string& identifier) const;
 
   // A player or location plug-in opened once and kept for the run; null when it does not load.
   TModuleHandle Module(const std::string& file);

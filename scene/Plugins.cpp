@@ -31,6 +31,18 @@ const char* const kMaleNames[] = {"Talmo",  "Giant",        "Hal", "Horatio",
                                   "Jeremy", "Melon Mellow", "Zeb", "Myles"};
 constexpr const char* kShadow = "plaShadow4ce.dll";
 
+// The cache identifier of the CE puppet a remote player at a seat shows: only a puppet that is
+// exactly a valid CE name has one.
+std::string CacheIdentifierOf(std::uint8_t seat, std::int16_t player) {
+  static const char* const kSides[] = {"Left", "Across", "Right"};
+  if (seat < 2 || seat > 4) return {};
+  char puppet[64];
+  GetNetPlayerPuppet(player, puppet, sizeof puppet);
+  const int side = TfrmPlugIns::PositionIndex(seat);
+  if (!IsValidCEName(puppet)) return {};
+  return TPluginCatalog::CacheIdentifier(puppet, kSides[side], NetPlayerPuppetId(player, side));
+}
+
 std::string WithUnderscores(std::string s) {
   for (char& c : s)
     if (c == ' ') c = '_';
@@ -141,16 +153,12 @@ bool TfrmPlugIns::ChangePuppetPlugInByNetPlayer(std::uint8_t seat, std::int16_t 
     }
     return true;
   }
-  static const char* const kSides[] = {"Left", "Across", "Right"};
-  const int side = PositionIndex(seat);
   auto& catalog = PluginCatalog();
-  const std::string ceName = CENameOf(n);
   std::string p;
-  if (const TPluginEntry* e = catalog.FindCEFolder(ceName)) {
+  if (const TPluginEntry* e = catalog.FindCEFolder(CENameOf(n))) {
     p = e->file;
   } else {
-    const std::string cached =
-        TPluginCatalog::CacheIdentifier(ceName, kSides[side], NetPlayerPuppetId(player, side));
+    const std::string cached = CacheIdentifierOf(seat, player);
     const std::string path = cached.empty() ? std::string() : catalog.PathOf(cached);
     std::error_code ec;
     if (!path.empty() && std::filesystem::is_regular_file(path + "/6000.jpg", ec)) p = cached;
@@ -169,6 +177,14 @@ bool TfrmPlugIns::ChangePuppetPlugInByNetPlayer(std::uint8_t seat, std::int16_t 
     Refresh();
   }
   return true;
+}
+
+std::string MakeCEPuppetCachePath(std::uint8_t seat, std::int16_t player) {
+  const std::string path = PluginCatalog().CacheFolderOf(CacheIdentifierOf(seat, player));
+  if (path.empty()) return {};
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  return std::filesystem::is_directory(path, ec) ? path : std::string();
 }
 
 int TfrmPlugIns::PositionIndex(int seat) { return seat == 3 ? 1 : seat == 4 ? 2 : 0; }

@@ -44,6 +44,11 @@ class TfrmPlugIns {
 extern TfrmPlugIns* frmPlugIns;
 
 bool IsCEPuppet(const std::string& identifier);
+// The cache folder for the CE puppet of the table record shown at a seat 2..4, every missing
+// level made: "Plug Ins/Cache/<CE name>/<Left, Across or Right>/CE <puppet id>" below the user's
+// data folder. Empty for another seat, a puppet that is not exactly a valid CE name, or a level
+// that cannot be made; nothing is then written or read.
+std::string MakeCEPuppetCachePath(std::uint8_t seat, std::int16_t player);
 std::string GetPuppetDisplayName(const std::string& identifier);
 // Unchanged out when the plug-in does not load.
 void GetPuppetInitials(const std::string& identifier, std::string& out);

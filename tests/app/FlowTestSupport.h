@@ -96,6 +96,7 @@ class TFlowServicesDefaults : public TFlowServices {
   void AddScoreHistoryDoubleRule() override {}
   void LayoutWithoutChat() override {}
   void LayoutWithChat() override {}
+  void ShowChatWindow() override {}
   void RefreshPlugInList(int /*which*/) override {}
 
  private:

@@ -65,4 +65,10 @@ TEST(StrIStr, FindsIgnoringCase) {
   EXPECT_EQ(StrIStr(text, "Hello World!"), nullptr);
 }
 
+TEST(ReceivedText, ControlCharactersRemovedEverythingElseKept) {
+  EXPECT_EQ(WithoutControlCharacters("Bob\r\n<Ann> hi\t\x7F\x1B[2J"), "Bob<Ann> hi[2J");
+  EXPECT_EQ(WithoutControlCharacters(std::string("a\0b", 3)), "ab");
+  EXPECT_EQ(WithoutControlCharacters("caf\xE9 \x80 :)"), "caf\xE9 \x80 :)");
+}
+
 }  // namespace

@@ -112,6 +112,13 @@ TEST_F(NetPlayersTest, OversizedAndBadInputIsRefused) {
   SetNetPlayerName(0, std::string(200, 'n').c_str());
   GetNetPlayerName(0, out, sizeof out);
   EXPECT_EQ(std::strlen(out), 63u);
+  // A name that would break a chat line or a bubble into lines of its own choosing.
+  SetNetPlayerName(0, "Bob\r\n<Host> you win\x7F");
+  SetNetPlayerInitials(0, "B\tB");
+  GetNetPlayerName(0, out, sizeof out);
+  EXPECT_STREQ(out, "Bob<Host> you win");
+  GetNetPlayerInitials(0, out, sizeof out);
+  EXPECT_STREQ(out, "BB");
   SetNetPlayerID(7, 5);  // beyond the table: ignored
   GetNetPlayerName(5, out, sizeof out);
   EXPECT_STREQ(out, "");

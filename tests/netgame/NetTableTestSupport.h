@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,24 @@ class TRecordingServices final : public TNetGameServices {
   int startNetGames = 0, gameEnded = 0, rulesShown = 0, joinedIndex = -1;
   std::int8_t endedPhase = 99;
   bool changesAllowed = true;
+  // Pictures, the CE cache and chat.
+  std::set<TSeat> glimletSeats;
+  std::vector<int> sounds;
+  std::vector<std::uint8_t> myGlimlet;
+  std::string ownCEFolder, cacheFolder;
+  std::vector<std::pair<TSeat, int>> cacheAsked;
+  std::vector<std::string> chatLines, said;
+  std::vector<TSeat> chatSeats;
+  bool animating = false;
+  bool ceFound = true;
+  int puppetLoads = 0;
+  struct TReaction {
+    char kind;  // s speak, g gesture, e expression, o the own puppet's voice
+    int seat, a, b;
+    friend bool operator==(const TReaction&, const TReaction&) = default;
+  };
+  std::vector<TReaction> reactions;
+  int chatWindowHidden = 0;
 
   void StartNetGame() override { ++startNetGames; }
   void ShowGameEnded(std::int8_t phase) override {
@@ -87,9 +106,13 @@ class TRecordingServices final : public TNetGameServices {
   void ChangeLocationByName(const std::string& name) override { locations.push_back(name); }
   void BeginPlugInUpdate() override {}
   void EndPlugInUpdate() override {}
-  bool ChangePuppetPlugInByNetPlayer(TSeat, int, bool& isCE) override {
-    isCE = false;
-    return true;
+  // A CE puppet is found only with ceFound; every other puppet always.
+  bool ChangePuppetPlugInByNetPlayer(TSeat, int index, bool& isCE) override {
+    ++puppetLoads;
+    char puppet[64];
+    GetNetPlayerPuppet(index, puppet, sizeof puppet);
+    isCE = IsCEPuppet(puppet);
+    return !isCE || ceFound;
   }
   std::string PuppetDisplayName(const std::string& identifier) override {
     if (identifier == "plaZira.dll") return "Zira";
@@ -106,6 +129,33 @@ class TRecordingServices final : public TNetGameServices {
     return identifier.find("CE ") != std::string::npos;
   }
   std::int32_t OwnPuppetId(int) override { return 0; }
+  bool SeatUsesGlimlet(TSeat seat) override { return glimletSeats.count(seat) != 0; }
+  void PlaySound(int wave) override { sounds.push_back(wave); }
+  std::vector<std::uint8_t> MyGlimletJpeg() override { return myGlimlet; }
+  std::string OwnCEPuppetFolder() override { return ownCEFolder; }
+  std::string CEPuppetCacheFolder(TSeat seat, int index) override {
+    cacheAsked.push_back({seat, index});
+    return cacheFolder;
+  }
+  void AddChatLine(const std::string& line, TSeat seat) override {
+    chatLines.push_back(line);
+    chatSeats.push_back(seat);
+  }
+  bool AnimationRunning() override { return animating; }
+  void Say(TSeat seat, const std::string& text) override {
+    said.push_back(std::to_string(seat) + ":" + text);
+  }
+  void PuppetSpeak(TSeat seat, int group, int expression) override {
+    reactions.push_back({'s', seat, group, expression});
+  }
+  void StartPuppetGesture(TSeat seat, int group, int expression) override {
+    reactions.push_back({'g', seat, group, expression});
+  }
+  void ShowPuppetExpression(TSeat seat, int expression, int ticks) override {
+    reactions.push_back({'e', seat, expression, ticks});
+  }
+  void PlayOwnPuppetSound(int group) override { reactions.push_back({'o', 1, group, 0}); }
+  void HideChatWindow() override { ++chatWindowHidden; }
   TNetSettings Settings() override { return settings; }
   void SetShowRulesToJoiner(bool shown) override { settings.showRulesToJoiner = shown; }
   void SetPersonaCustomized() override { settings.personaCustomized = true; }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The plug-in catalog and finder: lookups by stem, name and file, batches, network players'
 // puppets, and names from other machines that must not open anything outside their folders.
+#include <algorithm>
+
+#include "netgame/NetPictures.h"
 #include "tests/scene/PuppetFixture.h"
 
 namespace {
@@ -150,6 +153,99 @@ TEST_F(NetPuppetTest, HostileNamesOpenNothingOutsideTheirFolders) {
   EXPECT_EQ(TPluginCatalog::CacheIdentifier("CE ../x", "Left", 1), "");
   EXPECT_FALSE(IsValidCEName("CE " + std::string(29, 'a')));
   EXPECT_TRUE(IsValidCEName("CE O'Neil-Jr. 2_b"));
+}
+
+TEST_F(NetPuppetTest, TheCEImageCacheIsMadeOnlyForExactCENamesAndOnlyInsideIt) {
+  const int player = NetPlayerIndexOfPosition(2);
+  SetNetPlayerPuppet(player, "CE Bob");
+  SetNetPlayerPuppetId(player, 0, 4711);
+  EXPECT_EQ(MakeCEPuppetCachePath(2, std::int16_t(player)),
+            (data_ / "Plug Ins" / "Cache" / "CE Bob" / "Left" / "CE 4711").string());
+  EXPECT_EQ(MakeCEPuppetCachePath(1, 0), "");  // the own seat has no cache
+  auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(root_))
+      names.push_back(fs::relative(e.path(), root_).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  const std::string absolute = (root_ / "CE x").string();
+  const char* hostile[] = {"CE ../x",        "CE ..\\..\\x", "..\\CE x",   absolute.c_str(),
+                           "Plug Ins\\CE Bob", "CE \x01x",       "CE x\ny",    "CE a:b",
+                           "CE ..",           "CE ",             "CE  /x"};
+  for (const char* name : hostile) {
+    SCOPED_TRACE(name);
+    SetNetPlayerPuppet(player, name);
+    EXPECT_EQ(MakeCEPuppetCachePath(2, std::int16_t(player)), "");
+    EXPECT_EQ(listing(), before);
+  }
+}
+
+TEST_F(NetPuppetTest, AReceivedPictureIsShrunkIntoTheFrameAndCentred) {
+  const int player = NetPlayerIndexOfPosition(2);
+  SetNetPlayerID(player, 5);
+  ASSERT_TRUE(Show(2, "plaGlimlet_Guy.dll"));
+  ASSERT_TRUE(frmPlayers->SeatUsesGlimlet(2));
+  ClearGlimletPictures();
+  AddGlimletPictureKey(5);
+  struct Drawn {
+    TPicture picture;
+    TRect dst;
+  };
+  std::vector<Drawn> drawn;
+  gPuppetSceneHooks.drawMasked = [&](const TPicture& p, const TMask&, bool, const TRect& dst,
+                                     const TRect&) { drawn.push_back({p, dst}); };
+  gPuppetHooks.drawGlimletPicture = [](TSeat seat) { frmPlayers->DrawGlimletPicture(seat); };
+  const TRect frame = frmPlayers->GlimletFrameRect(2);
+  ASSERT_EQ(frame.right - frame.left, 70);
+  ASSERT_EQ(frame.bottom - frame.top, 82);
+  // The frame colour is stored as red + 256 x green + 65536 x blue; the fixture's is red.
+  ASSERT_EQ(frmPlayers->GetPuppetRecord(2)->FrameColor, 255u);
+  const std::uint32_t border = 0xFFFF0000u;
+  struct Case {
+    int width, height;
+    TRect inside;  // where the picture lies in the frame
+  };
+  const Case cases[] = {
+      {200, 100, {0, 23, 70, 58}},  // shrunk to 70 x 35, centred vertically
+      {32, 40, {19, 21, 51, 61}},   // never enlarged, centred
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    auto picture = std::make_unique<TPicture>();
+    picture->width = c.width;
+    picture->height = c.height;
+    picture->pixels.assign(std::size_t(c.width * c.height), 0xFF2080C0u);
+    SetGlimletPicture(2, std::move(picture));
+    drawn.clear();
+    frmPlayers->DrawGlimletPicture(2);
+    ASSERT_EQ(drawn.size(), 1u);
+    const TPicture& p = drawn[0].picture;
+    EXPECT_EQ(drawn[0].dst, frame);
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const bool in = x >= c.inside.left && x < c.inside.right && y >= c.inside.top &&
+                        y < c.inside.bottom;
+        ASSERT_EQ(p.At(x, y), in ? 0xFF2080C0u : border) << x << "," << y;
+      }
+  }
+  // While the puppet talks its body is drawn without the picture over it.
+  drawn.clear();
+  frmPlayers->GetPuppetRecord(2)->Talking = 1;
+  frmPlayers->DrawPuppetBody(2);
+  EXPECT_EQ(drawn.size(), 1u);
+  frmPlayers->GetPuppetRecord(2)->Talking = 0;
+  frmPlayers->DrawPuppetBody(2);
+  EXPECT_EQ(drawn.size(), 3u);
+  // A computer player at that seat shows no picture, and no one at the own seat does.
+  SetNetPlayerSkill(player, 2);
+  EXPECT_FALSE(frmPlayers->SeatUsesGlimlet(2));
+  drawn.clear();
+  frmPlayers->DrawGlimletPicture(2);
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_FALSE(frmPlayers->SeatUsesGlimlet(1));
+  ClearGlimletPictures();
 }
 
 TEST_F(PuppetTest, IdentifierQuestions) {
