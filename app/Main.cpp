@@ -621,6 +621,9 @@ void Tfrmmain::StartUp() {
   gSavedSeatLevels.style[1] = 2;
   gAutoFinish = 0;
   StartSound();
+  // Before the settings: reading them draws the puppet button from the user's own puppet.
+  PluginCatalog().Scan(ProgramFolder(), DataFolder());
+  frmLocation->SetPlugInFolder(ProgramFolder());
   TfrmGameHelpers::LoadSettings();
   TfrmGameHelpers::UpdateMenus();
   LoadPlayersAndLocation();
@@ -653,24 +656,22 @@ void Tfrmmain::LoadPlayersAndLocation() {
   CopyToField(ReadRegString(key, "20004", "plaRodoVudir.dll"), gPlayerPuppetFile,
               sizeof gPlayerPuppetFile);
   if (!frmLocation) return;
-  PluginCatalog().Scan(ProgramFolder(), DataFolder());
   frmLocation->ViewId = static_cast<std::int16_t>(view >= -1 && view <= 32767 ? view : 151);
   bool loaded = true;
   if (frmPlayers) {
-    for (int seat = 2; seat <= 4; ++seat)
-      frmPlayers->ResolvePuppetPlugIn(seats[seat], defaults[seat], false);
     std::string own = gPlayerPuppetFile;
     frmPlayers->ResolvePuppetPlugIn(own, "plaRodoVudir.dll", true);
     CopyToField(own, gPlayerPuppetFile, sizeof gPlayerPuppetFile);
     for (int seat = 2; seat <= 4 && loaded; ++seat)
-      loaded = !frmPlayers->LoadPuppetPlugIn(static_cast<std::uint8_t>(seat), seats[seat]);
+      loaded = !frmPlayers->LoadSeatAtStartUp(std::uint8_t(seat), seats[seat], defaults[seat])
+                    .empty();
   }
   frmLocation->ResolveLocationPlugIn(location, "locTitanic.dll", sizeof location);
   frmLocation->BuildLocationMenu(Location1);
   frmLocation->SetViewMenu(View1);
-  if (loaded) loaded = !frmLocation->LoadLocationPlugIn(location);
+  if (loaded) loaded = frmLocation->LoadLocationAtStartUp(location, "locTitanic.dll");
   if (!loaded) {
-    // A plug-in that was found but does not load leaves nothing to play on.
+    // Not one location, or not one player plug-in, loads: there is nothing to play on.
     std::fprintf(stderr, "ruvezo: the table's plug-ins could not be loaded\n");
     std::exit(3);
   }

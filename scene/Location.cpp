@@ -90,8 +90,12 @@ std::vector<std::string> TfrmLocation::LocationFiles() const {
 }
 
 namespace {
+// A location is named by its file in the plug-in folder, wherever the name comes from (the
+// settings file among them): anything else names no file.
 std::string PathIn(const std::string& folder, const std::string& name) {
-  return name.find('/') != std::string::npos ? name : folder + "/" + name;
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+    return {};
+  return folder + "/" + name;
 }
 }  // namespace
 
@@ -344,6 +348,20 @@ void TfrmLocation::ResolveLocationPlugIn(char* name, const char* fallback, std::
                 name, "Talmo's Ruvezo");
   SceneMessage(text);
   gSceneHooks.terminate();
+}
+
+bool TfrmLocation::LoadLocationAtStartUp(const std::string& name, const char* fallback) {
+  std::vector<std::string> candidates = {name};
+  const std::vector<std::string> files = LocationFiles();
+  for (const std::string& file : files)
+    if (fallback && QString::fromStdString(file).compare(fallback, Qt::CaseInsensitive) == 0)
+      candidates.push_back(file);
+  candidates.insert(candidates.end(), files.begin(), files.end());
+  std::set<QString> tried;
+  for (const std::string& file : candidates)
+    if (tried.insert(QString::fromStdString(file).toLower()).second && !LoadLocationPlugIn(file))
+      return true;
+  return false;
 }
 
 void TfrmLocation::PlayLocationSound(std::uint8_t n) {

@@ -69,6 +69,9 @@ class TfrmLocation : public QWidget {
   const char* GetPlugInFileName() const { return LocationFileName; }
   void GetLocationDisplayName(char* out, std::size_t capacity = 256);
   void ResolveLocationPlugIn(char* name, const char* fallback, std::size_t capacity = 100);
+  // The location at start-up: the resolved name, else the fallback, else the first listed
+  // location that loads, each that does not load reported by the loader. False when none loads.
+  bool LoadLocationAtStartUp(const std::string& name, const char* fallback);
   void PlayLocationSound(std::uint8_t n);
 
   // The folder holding loc*.dll (the executable's folder unless RUVEZO_PLUGIN_DIR says else),

@@ -206,7 +206,7 @@ TPuppetRecord* TfrmPlayers::GetPuppetRecord(int seat, std::int16_t* offset) {
   return &PuppetRecords[std::size_t(index)];
 }
 
-bool TfrmPlayers::LoadPuppetPlugIn(std::uint8_t seat, const std::string& identifier) {
+bool TfrmPlayers::LoadPuppetPlugIn(std::uint8_t seat, const std::string& identifier, bool quiet) {
   std::int16_t offset = 0;
   TPuppetRecord& seatRecord = *GetPuppetRecord(seat, &offset);
   const std::uint32_t o = std::uint32_t(offset);
@@ -243,7 +243,9 @@ bool TfrmPlayers::LoadPuppetPlugIn(std::uint8_t seat, const std::string& identif
     r.PuppetIds[std::size_t(side)] = ComputePuppetId(std::int16_t(5000 + o), folder);
   } else {
     module = catalog.Module(identifier);
-    if (!module) return true;
+    // A name that is no plug-in of the folder is simply not there; one that is but will not
+    // open is damaged.
+    if (!module) return catalog.FindPlayerFile(identifier) ? Damaged(identifier, quiet) : true;
     r.ShortName = Cut(String(module, kPupShortName), 31);
     r.FullName = Cut(String(module, kPupFullName), 254);
     r.Gender = PluginGender(module, kPupGender);
@@ -306,11 +308,7 @@ bool TfrmPlayers::LoadPuppetPlugIn(std::uint8_t seat, const std::string& identif
   r.HotRect = PuppetRectOf(module, kPupHover + o, ce);
   r.HintRect = PuppetRectOf(module, kPupAnchor + o, ce);
   r.BubbleAnchorRect = r.HintRect;
-  if (!complete) {
-    gPuppetHooks.showMessage("The player plugin \"" + identifier +
-                             "\" is damaged or incomplete, so the puppet was not changed.");
-    return true;
-  }
+  if (!complete) return Damaged(identifier, quiet);
 
   r.BubbleText.clear();
   for (auto& h : r.SayHistory) h.clear();
@@ -396,6 +394,54 @@ bool TfrmPlayers::LoadPuppetIcon(const std::string& identifier, TPicture& pictur
   return failed;
 }
 
+namespace {
+
+// Without a player plug-in that loads there is no table to play at.
+void EndForWantOfPlayerPlugIns(const std::string& name) {
+  char text[600];
+  std::snprintf(text, sizeof text,
+                "The player plugin \"%s\" could not be found.  Please make sure it exists in the "
+                "installation folder, and try to start %s again.",
+                name.c_str(), "Talmo's Ruvezo");
+  gPuppetHooks.showMessage(text);
+  gPuppetHooks.terminate();
+}
+
+}  // namespace
+
+bool TfrmPlayers::Damaged(const std::string& identifier, bool quiet) {
+  if (!quiet)
+    gPuppetHooks.showMessage("The player plugin \"" + identifier +
+                             "\" is damaged or incomplete, so the puppet was not changed.");
+  return true;
+}
+
+std::string TfrmPlayers::LoadSeatAtStartUp(std::uint8_t seat, const std::string& saved,
+                                           const char* fallback) {
+  auto& catalog = PluginCatalog();
+  std::vector<std::string> tried;
+  auto tryLoad = [&](const std::string& file) {
+    for (const std::string& t : tried)
+      if (SameText(t, file)) return false;
+    tried.push_back(file);
+    return catalog.FindPlayerFile(file) && !LoadPuppetPlugIn(seat, file, true);
+  };
+  std::string loaded;
+  if (tryLoad(saved)) return saved;
+  if (fallback && tryLoad(fallback)) loaded = fallback;
+  for (std::size_t i = 0; loaded.empty() && i < catalog.PlayerFiles().size(); ++i)
+    if (tryLoad(catalog.PlayerFiles()[i].file)) loaded = catalog.PlayerFiles()[i].file;
+  if (loaded.empty()) {
+    EndForWantOfPlayerPlugIns(saved);
+    return {};
+  }
+  const bool missing = catalog.FindPlayerFile(saved) == nullptr;
+  gPuppetHooks.showMessage("The player plugin \"" + saved + "\" " +
+                           (missing ? "could not be found" : "is damaged or incomplete") +
+                           ", so \"" + loaded + "\" takes its place.");
+  return loaded;
+}
+
 void TfrmPlayers::ResolvePuppetPlugIn(std::string& name, const char* fallback,
                                       bool foldersAllowed) {
   auto& catalog = PluginCatalog();
@@ -412,13 +458,7 @@ void TfrmPlayers::ResolvePuppetPlugIn(std::string& name, const char* fallback,
     name = catalog.PlayerFiles().front().file;
     return;
   }
-  char text[600];
-  std::snprintf(text, sizeof text,
-                "The player plugin \"%s\" could not be found.  Please make sure it exists in the "
-                "installation folder, and try to start %s again.",
-                name.c_str(), "Talmo's Ruvezo");
-  gPuppetHooks.showMessage(text);
-  gPuppetHooks.terminate();
+  EndForWantOfPlayerPlugIns(name);
 }
 
 std::optional<TPicture> TfrmPlayers::LoadBitmapFromFile(const std::string& path) {

@@ -138,8 +138,13 @@ class TfrmPlayers {
 
   // --- Records and loading --------------------------------------------------------------------
   TPuppetRecord* GetPuppetRecord(int seat, std::int16_t* offset = nullptr);
-  // True when the puppet did not load; the seat then stays as it was.
-  bool LoadPuppetPlugIn(std::uint8_t seat, const std::string& identifier);
+  // True when the puppet did not load; the seat then stays as it was. A plug-in that is damaged
+  // or incomplete is reported in a box unless quiet.
+  bool LoadPuppetPlugIn(std::uint8_t seat, const std::string& identifier, bool quiet = false);
+  // A seat's puppet at start-up: the saved plug-in, else the seat's fallback, else the first
+  // listed plug-in that loads; a saved one passed over is reported with what takes its place.
+  // The file loaded; when none loads the program is told to end and the result is empty.
+  std::string LoadSeatAtStartUp(std::uint8_t seat, const std::string& saved, const char* fallback);
   void UnloadPuppetPlugIn(std::uint8_t seat);
   const std::string& GetPuppetPlugInName(int seat);
   std::uint8_t GetSeatPuppetGender(int seat);
@@ -226,6 +231,7 @@ class TfrmPlayers {
   int Clip(const TRect& dirty);
   void Present(int seat, const TRect& dirty, int clip);
   std::string ownPuppetBase();
+  bool Damaged(const std::string& identifier, bool quiet);
   char gSeatNameBuffer[256] = "";
   std::uint64_t lastClipTicks_ = 0;
 };

@@ -120,6 +120,8 @@ std::string CENameOf(const std::string& identifier) {
 void TPluginCatalog::Scan(const std::string& programFolder, const std::string& dataFolder) {
   programFolder_ = programFolder;
   dataFolder_ = dataFolder;
+  scanned_ = true;
+  failed_.clear();
   players_.clear();
   locations_.clear();
   ceFolders_.clear();
@@ -224,7 +226,7 @@ std::string TPluginCatalog::CacheFolderOf(const std::string& identifier) const {
 TModuleHandle TPluginCatalog::Module(const std::string& file) {
   const std::string key = Lower(file);
   if (auto it = modules_.find(key); it != modules_.end()) return it->second.get();
-  if (failed_.count(key)) return nullptr;
+  if (!scanned_ || failed_.count(key)) return nullptr;
   if (!IsPlayerFileName(file) && !IsLocationFileName(file)) return nullptr;
   std::string path;
   std::error_code ec;

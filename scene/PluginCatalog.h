@@ -29,7 +29,11 @@ class TPluginCatalog {
  public:
   // programFolder holds pla*.dll, loc*.dll and an optional "Plug Ins"; dataFolder is where the
   // program writes ("Plug Ins/Cache" lives there) and may hold installed CE folders too.
+  // Each scan starts afresh: a library that did not load before is tried again. The libraries
+  // that did load stay open, since seat records point into them.
   void Scan(const std::string& programFolder, const std::string& dataFolder);
+  // Until the first scan the catalog knows no folder, and every lookup finds nothing.
+  bool Scanned() const { return scanned_; }
 
   const std::string& ProgramFolder() const { return programFolder_; }
   const std::string& DataFolder() const { return dataFolder_; }
@@ -69,6 +73,7 @@ class TPluginCatalog {
   std::vector<TPluginEntry> players_, locations_, ceFolders_;
   std::map<std::string, std::unique_ptr<ResourceModule>> modules_;  // by lower-case file name
   std::map<std::string, bool> failed_;
+  bool scanned_ = false;
 };
 
 TPluginCatalog& PluginCatalog();

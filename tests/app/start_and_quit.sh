@@ -8,7 +8,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 export RUVEZO_SETTINGS=$work/config/settings RUVEZO_DATA=$work/data RUVEZO_SOUND=silent
-export XDG_RUNTIME_DIR=$work/runtime RUVEZO_TIMING=1
+export XDG_RUNTIME_DIR=$work/runtime RUVEZO_TIMING=1 RUVEZO_TEST_BOXES=$work/boxes
 unset QT_QPA_PLATFORM
 
 run() {  # run the program until it reports the table shown, then ask it to end
@@ -34,4 +34,13 @@ sed -i 's/"400"=string:"plaKing_Talmo.dll"/"400"=string:"plaRemoved.dll"/' "$RUV
 grep -q '"400"=string:"plaRemoved.dll"' "$RUVEZO_SETTINGS" || { echo "seat 2 not saved"; exit 1; }
 run 800x600x24
 grep -q '"400"=string:"plaKing_Talmo.dll"' "$RUVEZO_SETTINGS" || { echo "fallback not saved"; exit 1; }
-echo "started, showed the table and quit cleanly three times"
+grep -q 'The player plugin "plaRemoved.dll" could not be found, so "plaKing_Talmo.dll" takes' \
+  "$work/boxes" || { cat "$work/boxes"; echo "the removed plug-in was not reported"; exit 1; }
+# A remembered picture of the user's own: the next start reaches the table with it.
+cp "$(dirname "$0")/../platform/pictures/corpus/jpeg/baseline-rgb-444" "$work/me.jpg"
+sed -i -e "s|\"22001\"=string:\"\"|\"22001\"=string:\"$work/me.jpg\"|" \
+  -e 's/"22000"=dword:ffffffff/"22000"=dword:00000000/' "$RUVEZO_SETTINGS"
+run 800x600x24
+grep -q "table shown" "$work/log" || { cat "$work/log"; echo "no table with a picture"; exit 1; }
+grep -q "\"22001\"=string:\"$work/me.jpg\"" "$RUVEZO_SETTINGS" || { echo "picture lost"; exit 1; }
+echo "started, showed the table and quit cleanly four times"

@@ -148,14 +148,21 @@ TEST_F(SceneTest, ADamagedOrMissingPlugInLeavesTheTableAsItWas) {
   ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
   damaged.write(bytes.left(bytes.size() / 3));
   damaged.close();
-  const std::string path = dir.filePath("locBroken.dll").toStdString();
+  QFile::copy(source.fileName(), dir.filePath("locWhole.dll"));
+  location->SetPlugInFolder(dir.path().toStdString());
 
-  EXPECT_TRUE(location->SwitchLocationPlugIn(path));
+  EXPECT_TRUE(location->SwitchLocationPlugIn("locBroken.dll"));
   EXPECT_TRUE(location->LoadLocationPlugIn("locNowhere.dll"));
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(
-      messages[0].rfind("Error loading location plugin " + path + ". (current directory is ", 0),
-      0u);
+  // A name is a file of the plug-in folder, never a path, however whole the file it points to.
+  const std::string whole = dir.filePath("locWhole.dll").toStdString();
+  for (const std::string& path : {whole, "../" + dir.path().split('/').last().toStdString() +
+                                              "/locWhole.dll", std::string("..")})
+    EXPECT_TRUE(location->LoadLocationPlugIn(path)) << path;
+  ASSERT_EQ(messages.size(), 5u);
+  EXPECT_EQ(messages[0].rfind("Error loading location plugin locBroken.dll. (current directory is ",
+                              0),
+            0u);
+  EXPECT_EQ(messages[2].rfind("Error loading location plugin " + whole + ".", 0), 0u);
   EXPECT_STREQ(location->LocationFileName, "locFix_Room.dll");
   EXPECT_NE(location->LocationModule, nullptr);
   EXPECT_EQ(location->BackgroundPicture.pixels, before.pixels);
@@ -169,6 +176,11 @@ TEST_F(SceneTest, StartUpResolution) {
   EXPECT_EQ(traces, (std::vector<std::string>{"Found plugin locFix_Room.dll"}));
 
   std::strcpy(name, "locGone.dll");
+  location->ResolveLocationPlugIn(name, "locSingle.dll");
+  EXPECT_STREQ(name, "locSingle.dll");
+
+  // A path counts as missing, even to a location that is there.
+  std::snprintf(name, sizeof name, "%s/locFix_Room.dll", FixtureFolder().c_str());
   location->ResolveLocationPlugIn(name, "locSingle.dll");
   EXPECT_STREQ(name, "locSingle.dll");
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The seat puppet record, CE folders, seat names, layer choice, voices and speech.
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "platform/pictures/ImageFiles.h"
@@ -67,6 +69,21 @@ TEST_F(PuppetTest, FailedLoadsLeaveTheSeatAsItWas) {
   EXPECT_EQ(r.BubbleText, "kept");
   EXPECT_TRUE(frmPlayers->LoadPuppetPlugIn(2, "plaNowhere.dll"));  // does not load at all
   EXPECT_TRUE(frmPlayers->LoadPuppetPlugIn(2, "../program/plaFixture.dll"));
+  EXPECT_EQ(messages.size(), 1u) << "what is not there is no damage";
+  // A plug-in of the folder that will not open is reported like one that lacks a picture.
+  {
+    std::ifstream in(program_ / "plaFixture.dll", std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    std::ofstream(program_ / "plaCut.dll", std::ios::binary) << bytes.substr(0, bytes.size() / 3);
+  }
+  Rescan();
+  EXPECT_TRUE(frmPlayers->LoadPuppetPlugIn(2, "plaCut.dll"));
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1],
+            "The player plugin \"plaCut.dll\" is damaged or incomplete, so the puppet was not "
+            "changed.");
+  EXPECT_TRUE(frmPlayers->LoadPuppetPlugIn(2, "plaCut.dll", true));
+  EXPECT_EQ(messages.size(), 2u) << "quiet";
   EXPECT_EQ(frmPlayers->GetPuppetRecord(2)->Identifier, "plaFixture.dll");
 }
 

@@ -23,6 +23,20 @@ TEST_F(PuppetTest, CatalogListsWhatTheDialogsShow) {
       "Fixture Fella");
 }
 
+// A lookup made before the catalog knows its folder, or before a plug-in arrived, is not held
+// against the plug-in at the next scan.
+TEST_F(PuppetTest, ALookupThatFoundNothingIsForgottenAtTheNextScan) {
+  TPluginCatalog catalog;
+  EXPECT_FALSE(catalog.Scanned());
+  EXPECT_EQ(catalog.Module("plaFixture.dll"), nullptr);
+  catalog.Scan(program_.string(), data_.string());
+  EXPECT_NE(catalog.Module("plaFixture.dll"), nullptr);
+  EXPECT_EQ(catalog.Module("plaLate.dll"), nullptr);
+  fs::copy_file(program_ / "plaFixture.dll", program_ / "plaLate.dll");
+  catalog.Scan(program_.string(), data_.string());
+  EXPECT_NE(catalog.Module("plaLate.dll"), nullptr);
+}
+
 TEST_F(PuppetTest, FinderLooksUpStemNameAndFile) {
   struct Case {
     const char* name;
