@@ -639,6 +639,7 @@ void Tfrmmain::StartUp() {
   TfrmGameHelpers::UpdateMenus();
   if (frmLocation) frmLocation->ShowStatusText("Click here to begin");
   StartTestNetGame();
+  startedUp_ = true;
 }
 
 void Tfrmmain::LoadPlayersAndLocation() {

@@ -81,6 +81,8 @@ class Tfrmmain : public QMainWindow {
   // The order of shutdown; also the end of every other way out (a fatal error included).
   void FormClose();
   bool FirstShow = true;
+  // The first showing's start-up has run to its end.
+  bool StartedUp() const { return startedUp_; }
 
   // --- Input routing
   void FormActivate();
@@ -254,6 +256,7 @@ class Tfrmmain : public QMainWindow {
   bool removePlayerMenuStale_ = true;
   bool closing_ = false;
   bool closed_ = false;
+  bool startedUp_ = false;
   int clientHeight_ = 418;
   double tableScale_ = 1.0;
   // A key routed to the table at its shortcut stage, so its key press is not routed twice.

@@ -2,8 +2,6 @@
 // The program entry: the application object, every window once and in order, the message loop.
 #include <QApplication>
 #include <QMessageBox>
-#include <QSocketNotifier>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,10 +9,10 @@
 #include <exception>
 
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "app/DialogWiring.h"
+#include "app/EndRequests.h"
 #include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
 #include "app/Main.h"
@@ -88,35 +86,6 @@ void LeaveFullScreen() {
   }
 }
 
-// A request to end (logout, Ctrl+C in a terminal) closes the main window, so the settings are
-// saved as at any other exit. The handler only writes a byte; the loop does the rest.
-int gSignalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &byte, 1);
-}
-
-void CloseOnSignals(QApplication& application) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &application);
-  QObject::connect(notifier, &QSocketNotifier::activated, &application, [] {
-    char byte;
-    [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[0], &byte, 1);
-    if (frmmain && frmmain->isVisible())
-      frmmain->close();
-    else
-      QApplication::quit();
-  });
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  ::sigaction(SIGTERM, &action, nullptr);
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGHUP, &action, nullptr);
-}
-
 void ShowFatal(const char* what) {
   LeaveFullScreen();
   std::fprintf(stderr, "ruvezo: %s\n", what);
@@ -131,7 +100,7 @@ int main(int argc, char** argv) {
   // No display name: the window system would append it to every caption the program sets.
   gResourceModule = ProgramResourceModule();
   SeedRandom();
-  CloseOnSignals(application);
+  EndOnSignals(&application);
   StartTiming();
   // The network start-up creates the lobby through this once networking runs.
   InstallLobbyClient();

@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Whatever the user's files hand the program at start-up (a remembered picture, damaged or
-// missing plug-ins, a damaged settings file) it reports and goes on to the table.
+// missing plug-ins, a damaged settings file) it reports and goes on to the table; a request to
+// end during the start-up's questions ends it as a close of the main window does.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+#include <QTimer>
+#include <csignal>
 
+#include "app/EndRequests.h"
+#include "app/Opponents.h"
 #include "platform/pictures/ImageFiles.h"
 #include "platform/settings/SettingsStore.h"
 #include "scene/Glimlets.h"
@@ -182,6 +188,74 @@ TEST_F(Startup, OneBadLineOfTheSettingsCostsOnlyItsOwnValue) {
   frmmain->close();
   EXPECT_EQ(Saved("Software\\Quillvane\\Glimlets\\1.0", "20008"), "4");
   EXPECT_TRUE(TSettingsStore((folder_ / "settings").string()).Load()) << "written whole again";
+}
+
+// A request to end from outside, while one of the start-up's questions waits for an answer.
+class EndDuringAQuestion : public Startup {
+ protected:
+  void SetUp() override {
+    Startup::SetUp();
+    EndOnSignals(qApp);
+    boxCloser_->stop();
+    // The question stays open until the signal has come and answered it.
+    signaller_ = new QTimer;
+    signaller_->setInterval(10);
+    QObject::connect(signaller_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      if (signalled_) {
+        // Still open long after the signal: closed here, so the test fails rather than hangs.
+        if (std::chrono::steady_clock::now() - signalledAt_ > std::chrono::seconds(10)) {
+          stuck_ = true;
+          box->close();
+        }
+        return;
+      }
+      boxes_.push_back(box->text().toStdString());
+      signalled_ = true;
+      signalledAt_ = std::chrono::steady_clock::now();
+      ::kill(::getpid(), SIGTERM);
+    });
+    signaller_->start();
+  }
+  void TearDown() override {
+    delete signaller_;
+    Startup::TearDown();
+  }
+  // Starts the program and waits until it has closed its main window of its own accord.
+  void StartAndSeeItEnd() {
+    CreateProgramWindows();
+    frmmain->show();
+    frmmain->activateWindow();
+    EXPECT_TRUE(WaitFor([] { return frmmain->StartedUp() && !frmmain->isVisible(); }));
+    EXPECT_TRUE(signalled_);
+    EXPECT_FALSE(stuck_) << "the question was still open after the signal";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+
+  QTimer* signaller_ = nullptr;
+  bool signalled_ = false, stuck_ = false;
+  std::chrono::steady_clock::time_point signalledAt_;
+};
+
+TEST_F(EndDuringAQuestion, TheFullScreenQuestionIsAnsweredNoAndTheSettingsSaved) {
+  std::string text = SettingsText();
+  text.erase(text.find("\"123\"=dword:00000000\n"), 21);
+  std::ofstream(folder_ / "settings") << text;
+  StartAndSeeItEnd();
+  EXPECT_THAT(boxes_, Contains(HasSubstr("Run in full screen mode?")));
+  EXPECT_EQ(Saved("Software\\Quillvane\\Glimlets\\1.0", "123"), "0");
+  EXPECT_EQ(Saved("Software\\Quillvane\\Ruvezo\\1.0", "150"), "0");
+}
+
+TEST_F(EndDuringAQuestion, TheFirstRunOfferIsDeclinedAndTheSettingsSaved) {
+  std::string text = SettingsText();
+  text.erase(text.find("\"150\"=dword:00000000\n"), 21);
+  std::ofstream(folder_ / "settings") << text;
+  StartAndSeeItEnd();
+  EXPECT_THAT(boxes_, Contains(HasSubstr("Because this is the first time you are playing")));
+  EXPECT_EQ(Saved("Software\\Quillvane\\Ruvezo\\1.0", "150"), "0");
+  EXPECT_FALSE(frmOpponents && frmOpponents->isVisible());
 }
 
 }  // namespace
