@@ -204,7 +204,7 @@ void Tfrmmain::BuildChatArea() {
 
 void Tfrmmain::BuildMenus() {
   QMenuBar* bar = menuBar();
-  auto item = [this](QMenu* menu, const char* name, const QString& caption,
+  auto item = [](QMenu* menu, const char* name, const QString& caption,
                      const QKeySequence& shortcut = {}) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
