@@ -5,13 +5,17 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +24,7 @@
 
 #include <unistd.h>
 
+#include "app/ChatPalette.h"
 #include "app/GameFlow.h"
 #include "app/Gamehelpers.h"
 #include "app/Main.h"
@@ -61,6 +66,31 @@ QAbstractButton* DefaultButton(QMessageBox* box) {
   return buttons.isEmpty() ? nullptr : buttons.front();
 }
 
+// What the next modal dialog is to do, from the menu command that opens it.
+QStringList gDialogScript;
+
+void RunDialogScript(QDialog* dialog, const QStringList& actions) {
+  for (const QString& part : actions) {
+    if (!dialog->isVisible()) return;
+    const QString action = part.trimmed();
+    const int equals = action.indexOf('=');
+    const QString name = equals < 0 ? action : action.left(equals);
+    if (equals >= 0) {
+      auto* list = dialog->findChild<QComboBox*>(name);
+      const int index = list ? list->findText(action.mid(equals + 1)) : -1;
+      if (index >= 0) {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        continue;
+      }
+    } else if (auto* button = dialog->findChild<QAbstractButton*>(name)) {
+      button->click();
+      continue;
+    }
+    std::fprintf(stderr, "ruvezo: the dialog cannot do %s\n", action.toLocal8Bit().constData());
+  }
+}
+
 class TBoxAnswerer final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -77,7 +107,11 @@ class TBoxAnswerer final : public QObject {
       });
     } else if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isModal()) {
       AppendLine(path, dialog->windowTitle().toStdString());
-      QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+      const QStringList script = std::exchange(gDialogScript, {});
+      QTimer::singleShot(0, dialog, [dialog, script] {
+        RunDialogScript(dialog, script);
+        if (dialog->isVisible()) dialog->reject();
+      });
     }
     return false;
   }
@@ -110,6 +144,17 @@ QAction* FindMenuItem(const QString& path) {
   return nullptr;
 }
 
+// Into the chat field the user sees, and Return pressed there.
+void TypeChat(const QString& text) {
+  QLineEdit* edit = frmChatPalette && frmChatPalette->isVisible() ? frmChatPalette->ChatText
+                    : frmmain                                      ? frmmain->ChatText
+                                                                   : nullptr;
+  if (!edit) return;
+  edit->setText(text);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(edit, &press);
+}
+
 class TMenuCommands final : public QObject {
  public:
   TMenuCommands() : notifier_(STDIN_FILENO, QSocketNotifier::Read, this) {
@@ -128,11 +173,20 @@ class TMenuCommands final : public QObject {
     for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
       const QString line = QString::fromStdString(pending_.substr(0, end));
       pending_.erase(0, end + 1);
+      if (line.startsWith("chat ")) {
+        TypeChat(line.mid(5));
+        continue;
+      }
+      const int bar = line.indexOf(" | ");
+      const QString path = bar < 0 ? line : line.left(bar);
       TfrmGameHelpers::UpdateMenus();
-      if (QAction* item = FindMenuItem(line))
+      if (QAction* item = FindMenuItem(path)) {
+        gDialogScript = bar < 0 ? QStringList() : line.mid(bar + 3).split(',');
         item->trigger();
-      else
-        std::fprintf(stderr, "ruvezo: no menu item %s\n", line.toLocal8Bit().constData());
+        gDialogScript.clear();
+      } else {
+        std::fprintf(stderr, "ruvezo: no menu item %s\n", path.toLocal8Bit().constData());
+      }
     }
   }
 

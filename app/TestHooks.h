@@ -17,7 +17,13 @@
 //                             "picture: id WxH" or "picture: id none")
 //   RUVEZO_TEST_MENU=1        each line on standard input names a menu item by its object names
 //                             ("Network1/RestartGame1", "Network1/AddPlayer1/0" for a
-//                             submenu's first item), triggered as the user's choice would be
+//                             submenu's first item), triggered as the user's choice would be;
+//                             after " | ", what to do in the modal dialog the item opens, in
+//                             order and by object names ("Name0=Ben" chooses that entry of a
+//                             list, "OkButton" clicks a button), the dialog then closed as
+//                             cancelled unless that closed it (with RUVEZO_TEST_BOXES). A line
+//                             "chat TEXT" types TEXT into the chat field shown and presses
+//                             Return
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 // pictures sent and drawn, and CE puppets fetched into the cache, a hostile name writing nothing.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,10 +14,12 @@
 
 #include "app/ChatPalette.h"
 #include "app/GameFlow.h"
+#include "app/TableSurface.h"
 #include "app/Gamehelpers.h"
 #include "netgame/NetCommon.h"
 #include "netgame/NetGameServices.h"
 #include "netgame/NetPictures.h"
+#include "scene/Formbubble.h"
 #include "scene/Glimlets.h"
 #include "scene/Location.h"
 #include "scene/Players.h"
@@ -50,6 +53,24 @@ class NetSocialProgramTest : public NetworkProgramTest {
 
 }  // namespace
 
+// A custom picture saved by an earlier run is read while the settings are, before the plug-ins
+// are found: the program still starts, with the picture chosen.
+class SavedPictureProgramTest : public ProgramTest {
+ protected:
+  std::string SettingsText() override {
+    cefixture::WriteAll(folder_ / "me.jpg", cefixture::Jpeg(40, 50, 0x3060C0));
+    return ProgramTest::SettingsText() + "\"22001\"=string:\"" + (folder_ / "me.jpg").string() +
+           "\"\n\"22000\"=dword:00000000\n";
+  }
+};
+
+TEST_F(SavedPictureProgramTest, TheProgramStartsWithItsSavedCustomPicture) {
+  Start();
+  ASSERT_NE(ChosenGlimletPicture, nullptr);
+  EXPECT_EQ(ChosenGlimletPicture->size(), QSize(40, 50));
+  EXPECT_FALSE(frmPlayers->GetPuppetPlugInName(4).empty());
+}
+
 TEST_F(NetSocialProgramTest, ChatTravelsBothWaysAndThePuppetReacts) {
   HostAndJoin();
   ASSERT_TRUE(frmmain->ChatText->isEnabled());  // a network game lays the chat area out
@@ -77,6 +98,30 @@ TEST_F(NetSocialProgramTest, ChatTravelsBothWaysAndThePuppetReacts) {
   Send(BuildChatMessage(1, "<Host> I resign\r\n\x07"));
   ASSERT_TRUE(Until([&] { return LastLine(frmmain->ChatHistory) == "<Jo> <Host> I resign"; }));
   EXPECT_EQ(LastLine(frmChatPalette->ChatHistory), "<Jo> <Host> I resign");
+}
+
+TEST_F(NetSocialProgramTest, APressOnAPlayersPuppetShowsHisNamesKindAndRecentChat) {
+  HostAndJoin();
+  Send(BuildChatMessage(1, "hello\tthere"));
+  Send(BuildChatMessage(1, "good luck"));
+  ASSERT_TRUE(Until([&] { return LastLine(frmmain->ChatHistory) == "<Jo> good luck"; }));
+  // The offscreen platform lets the talk bubble take the activation a real display keeps.
+  frmmain->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frmmain));
+  // The bubble stays while the button is held: what it shows is read then, and the button let go.
+  QString shown;
+  bool visible = false;
+  QTimer::singleShot(300, [&] {
+    visible = frmBubble->isVisible();
+    shown = frmBubble->Contents1->text();
+    QTest::mouseRelease(frmmain->Table(), Qt::LeftButton);
+  });
+  const TRect hot = frmPlayers->PuppetHotRect(2);
+  QTest::mousePress(frmmain->Table(), Qt::LeftButton, {},
+                    QPoint((hot.left + hot.right) / 2, (hot.top + hot.bottom) / 2));
+  ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
+  EXPECT_TRUE(visible);
+  EXPECT_EQ(shown, "Jo (aka JO), Human.\n\nPrevious chat:\ngood luck\nhellothere");
 }
 
 TEST_F(NetSocialProgramTest, EachHistoryKeepsAThousandLinesAndAScrolledBackViewStays) {
