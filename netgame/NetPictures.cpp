@@ -61,10 +61,11 @@ TCEFetch* FetchFrom(NSpPlayerID owner) {
   return nullptr;
 }
 
+// A fetch from a player who has left the table is over.
 TCEFetch* NewFetch(NSpPlayerID owner) {
   if (TCEFetch* f = FetchFrom(owner)) return f;
   for (TCEFetch& f : gCEFetches)
-    if (f.owner == 0) return &f;
+    if (f.owner == 0 || FindNetPlayer(f.owner) < 0) return &f;
   return nullptr;
 }
 
@@ -216,11 +217,14 @@ void HandleGlimletImageMessage(const NSpMessageHeader& m) {
   TGlimletImage image;
   const TSeat seat = SeatOf(m.from);
   if (seat < 2 || !ReadGlimletImageMessage(&m, &image)) return;
-  // A damaged picture is forgotten, never shown in part.
+  // A damaged picture is forgotten, never shown in part; so is one far larger than any custom
+  // picture, which is at most 64 x 80.
   std::unique_ptr<TPicture> picture;
   if (image.hasPicture) {
     picture = std::make_unique<TPicture>();
-    if (!DecodeJpeg(image.jpeg, *picture, nullptr, true)) picture.reset();
+    if (!DecodeJpeg(image.jpeg, *picture, nullptr, true) ||
+        picture->width > kMaxGlimletPictureSide || picture->height > kMaxGlimletPictureSide)
+      picture.reset();
   }
   SetGlimletPicture(seat, std::move(picture));
   TNetGameServices& svc = NetServices();

@@ -34,6 +34,9 @@ void RemoveGlimletPictureKey(std::int32_t id);
 void SetGlimletPicture(TSeat seat, std::unique_ptr<TPicture> picture);
 const TPicture* GetGlimletPicture(TSeat seat);
 
+// A received custom picture wider or higher than this counts as damaged.
+inline constexpr int kMaxGlimletPictureSide = 256;
+
 // The chosen picture as a JPEG, to every player; empty bytes: the user has none.
 void SendMyGlimletToAll(std::span<const std::uint8_t> jpeg);
 // The chosen picture to one player (kNSpAllPlayers: every other), only when one is chosen.

@@ -25,6 +25,7 @@
 #include "scene/Players.h"
 #include "tests/app/NetworkProgramTestSupport.h"
 #include "tests/netgame/CEPuppetFixture.h"
+#include "tests/netgame/CEPuppetOwner.h"
 
 using namespace netprogram;
 namespace fs = std::filesystem;
@@ -214,23 +215,7 @@ TEST_F(NetSocialProgramTest, AMissingCEPuppetIsCachedAndShownAndAHostileNameWrit
         ReadWantCEPuppetMessage(reinterpret_cast<const NSpMessageHeader*>(m.bytes.data()), &q);
         asked.push_back(q);
       }
-    for (; answered < asked.size(); ++answered) {
-      const TCEPuppetRequest& q = asked[answered];
-      const std::int32_t id = CEPuppetImageId(q.imageIndex, q.side);
-      const auto& image = images.at(id);
-      const std::size_t start = std::size_t(q.chunkIndex) * kCEChunkSize;
-      const bool more = image.size() > start + kCEChunkSize;
-      TCEPuppetChunk c;
-      c.flags = more ? std::uint32_t(kCEChunkMoreInImage)
-                     : q.imageIndex == 10 ? std::uint32_t(kCEChunkLastOfSet) : 0u;
-      c.side = q.side;
-      c.imageIndex = q.imageIndex;
-      c.imageId = id;
-      c.totalLength = std::uint32_t(image.size());
-      c.chunkIndex = q.chunkIndex;
-      c.bytes = std::span(image).subspan(start, more ? kCEChunkSize : image.size() - start);
-      Send(BuildCEPuppetMessage(1, c));
-    }
+    for (; answered < asked.size(); ++answered) Send(cefixture::ChunkFor(asked[answered], images));
     return frmPlayers->GetPuppetPlugInName(2) == "Plug Ins\\Cache\\CE Bob\\Left\\CE 4711";
   };
   ASSERT_TRUE(Until(owner));

@@ -10,6 +10,7 @@
 #include "netgame/NetPictures.h"
 #include "netgame/NetRoster.h"
 #include "tests/netgame/CEPuppetFixture.h"
+#include "tests/netgame/CEPuppetOwner.h"
 #include "tests/netgame/NetTableTestSupport.h"
 
 using namespace nettable;
@@ -83,28 +84,6 @@ class NetPictures : public NetTable {
     return reinterpret_cast<const NSpMessageHeader*>(m.bytes.data());
   }
 
-  // A chunk as an owner would send it for a request.
-  static TPeerMessage ChunkFor(const TCEPuppetRequest& q,
-                               const std::map<int, std::vector<std::uint8_t>>& images,
-                               std::uint32_t stamp = 7) {
-    const std::int32_t id = CEPuppetImageId(q.imageIndex, q.side);
-    const std::vector<std::uint8_t>& image = images.at(id);
-    const std::size_t start = std::size_t(q.chunkIndex) * kCEChunkSize;
-    const bool more = image.size() > start + kCEChunkSize;
-    TCEPuppetChunk c;
-    c.flags = more                ? std::uint32_t(kCEChunkMoreInImage)
-              : q.imageIndex == 10 ? std::uint32_t(kCEChunkLastOfSet)
-                                   : 0u;
-    c.stamp = stamp;
-    c.side = q.side;
-    c.imageIndex = q.imageIndex;
-    c.imageId = id;
-    c.totalLength = std::uint32_t(image.size());
-    c.chunkIndex = q.chunkIndex;
-    c.bytes = std::span(image).subspan(start, more ? kCEChunkSize : image.size() - start);
-    return BuildCEPuppetMessage(1, c);
-  }
-
   fs::path folder_;
 };
 
@@ -150,6 +129,8 @@ TEST_F(NetPictures, AReceivedPictureIsKeptForItsSenderUntilHeSendsNone) {
       {"a damaged one", BuildGlimletImageMessage(1, cut), false},
       {"again", BuildGlimletImageMessage(1, good), true},
       {"two chunks announced", twoChunks, false},
+      {"again", BuildGlimletImageMessage(1, good), true},
+      {"a giant one", BuildGlimletImageMessage(1, Jpeg(257, 10, 0x3366CC)), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
