@@ -59,11 +59,14 @@ void TfrmQuillVane::ShowGameListing(const TLobbyGameRecord& record) {
     frmMainServer->UpdateGameListingRow(record, row);
   else
     frmMainServer->AddGameListingRow(record);
+  frmMainServer->gQSvGameListHandleChange();
 }
 
 void TfrmQuillVane::RemoveGameListing(NSpPlayerID hostId) {
   int row = 0;
-  if (frmMainServer->FindGameListingRow(hostId, row)) frmMainServer->DeleteGameListingRow(row);
+  if (!frmMainServer->FindGameListingRow(hostId, row)) return;
+  frmMainServer->DeleteGameListingRow(row);
+  frmMainServer->gQSvGameListHandleChange();
 }
 
 void TfrmQuillVane::InitGameListing(TLobbyGameRecord& record) {

@@ -13,10 +13,13 @@
 #include "platform/waits/Waits.h"
 
 // The call's result, or late when the bound passed first; a result that comes after that is
-// handed to abandon (to dispose of what it made) on the call's own thread.
+// handed to abandon (to dispose of what it made) on the call's own thread. With cancelled, the
+// user may end the wait through an application-modal box the caller shows: the hold then takes
+// input, and once cancelled answers true the result is abandoned as if it came too late.
 template <typename T>
 T CallWithHold(std::function<T()> call, std::chrono::milliseconds bound, T late,
-               std::function<void(const T&)> abandon = {}) {
+               std::function<void(const T&)> abandon = {},
+               const std::function<bool()>& cancelled = {}) {
   struct TState {
     std::mutex mu;
     bool done = false;
@@ -34,14 +37,23 @@ T CallWithHold(std::function<T()> call, std::chrono::milliseconds bound, T late,
     }
     state->result = result;
   }).detach();
-  HoldThreadUntil(
-      [&] {
-        std::lock_guard lock(state->mu);
-        return state->done;
-      },
-      bound, std::chrono::milliseconds(2));
+  THoldOptions hold;
+  hold.bound = bound;
+  hold.poll = std::chrono::milliseconds(2);
+  hold.acceptInput = bool(cancelled);
+  hold.done = [&] {
+    if (cancelled && cancelled()) return true;
+    std::lock_guard lock(state->mu);
+    return state->done;
+  };
+  HoldThread(hold);
+  const bool gaveUp = cancelled && cancelled();
   std::lock_guard lock(state->mu);
-  if (state->done) return state->result;
-  state->abandoned = true;
+  if (state->done && !gaveUp) return state->result;
+  if (state->done) {
+    if (abandon) abandon(state->result);
+  } else {
+    state->abandoned = true;
+  }
   return late;
 }

@@ -280,9 +280,13 @@ TfrmMainServer::TfrmMainServer(TfrmQuillVane& core, QWidget* parent)
                                "Joins the currently selected game");
   HostButton = MakeSpeedButton(this, "HostButton", "Host", QRect(593, 330, 47, 22),
                                "Host a game for others to join");
-  // Joining and hosting are not offered yet.
   JoinButton->setEnabled(false);
-  HostButton->setEnabled(false);
+  connect(JoinButton, &QToolButton::clicked, this, &TfrmMainServer::JoinButtonClick);
+  connect(HostButton, &QToolButton::clicked, this, &TfrmMainServer::HostButtonClick);
+  connect(gQSvGameListHandle, &QTreeWidget::itemSelectionChanged, this,
+          &TfrmMainServer::gQSvGameListHandleChange);
+  connect(gQSvGameListHandle, &QTreeWidget::itemDoubleClicked, this,
+          [this] { gQSvGameListHandleDblClick(); });
   connect(HelpButton, &QToolButton::clicked, this, &TfrmMainServer::HelpButtonClick);
   connect(ForumButton, &QToolButton::clicked, this, &TfrmMainServer::ForumButtonClick);
 

@@ -114,6 +114,23 @@ class TfrmMainServer : public QWidget {
   void ForumButtonClick();
   void HelpButtonClick();
 
+  // --- Joining and hosting --------------------------------------------------------------------
+  void JoinButtonClick();
+  void HostButtonClick();
+  void gQSvGameListHandleDblClick();
+  void gQSvGameListHandleChange();
+  // Host while the lobby's game actions are on; Join as the selection allows.
+  void UpdateGameButtons();
+  // game: the joined game (its answer still to come), or null.
+  void JoinSelectedGame(NSpGameReference& game, NSpPlayerType type);
+  // reason: at most 255 characters; empty when a dialog has said why already.
+  bool ConnectToSelectedGame(NSpGameReference& game, std::string& reason, NSpPlayerType type);
+  bool HostNewGame(NSpGameReference& game);
+  // Starts (code 3), polls (no game, code 1) and ends the pending join; then hands over.
+  void PollJoinResult(NSpGameReference& game, int& code);
+  // The pending join given up without a word (the lobby shuts down).
+  void DropPendingJoin();
+
   // --- Chat -----------------------------------------------------------------------------------
   void ProcessChatLine();
   // skipWhenCrowded: dropped in a room of more than 25 players (arrivals and departures).
@@ -138,6 +155,8 @@ class TfrmMainServer : public QWidget {
   QPixmap BannerPicture;
 
   NSpGameReference PendingJoinGame = nullptr;
+  std::uint32_t gPendingJoinStartTime = 0;  // packed date-time
+  std::int32_t PendingJoinCode = 0;         // handed over when the join is approved
   std::uint8_t ClickInProgress = 0;
   std::uint8_t LobbyConnected = 0;
 

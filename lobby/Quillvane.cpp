@@ -13,6 +13,7 @@
 #include "engine/TextMaps.h"
 #include "lobby/Gamepass.h"
 #include "lobby/LobbyAddresses.h"
+#include "lobby/LobbyText.h"
 #include "lobby/LobbyWait.h"
 #include "lobby/Mainserver.h"
 #include "lobby/Newpassword.h"
@@ -29,15 +30,6 @@ namespace {
 // A connect is bounded by the library's connect time-out; the hold allows a little more.
 constexpr int kConnectTimeoutSeconds = 10;
 constexpr auto kConnectHoldBound = std::chrono::seconds(kConnectTimeoutSeconds + 5);
-
-void ToPascal31(const char* text, bool macRoman, unsigned char (&out)[32]) {
-  char copy[32];
-  StrCopy(text, copy, sizeof copy);
-  if (macRoman) WindowsToMacRoman(copy);
-  const std::size_t n = std::strlen(copy);
-  out[0] = std::uint8_t(n);
-  std::memcpy(out + 1, copy, n);
-}
 
 struct TErrorText {
   OSStatus code;
@@ -96,6 +88,7 @@ TfrmQuillVane::TfrmQuillVane(TSettingsStore& store, QWidget* parent)
 }
 
 TfrmQuillVane::~TfrmQuillVane() {
+  if (frmMainServer) frmMainServer->DropPendingJoin();
   if (LobbyGame) NSpGame_Dispose(LobbyGame, kNSpGameFlag_ForceTerminateGame);
   LobbyGame = nullptr;
   NSpInstallAsyncMessageHandler(nullptr, nullptr);
@@ -264,6 +257,7 @@ void TfrmQuillVane::SetSignOnPassword(const char* password, bool toDialog) {
 bool TfrmQuillVane::SignOn(const char* name, const char* password, bool showDialog,
                            bool lobbyActionsOn) {
   LobbyActionsEnabled = lobbyActionsOn ? 1 : 0;
+  frmMainServer->UpdateGameButtons();
   const std::size_t n = name ? std::strlen(name) : 0;
   std::memset(LobbyUserName, 0, sizeof LobbyUserName);
   if (n >= 1 && n <= 31) StrCopy(name, LobbyUserName, sizeof LobbyUserName);
@@ -401,7 +395,10 @@ int TfrmQuillVane::DisconnectLobby() {
 }
 
 int TfrmQuillVane::ShutDownLobby() {
-  if (frmMainServer) frmMainServer->SetLobbyConnected(false);
+  if (frmMainServer) {
+    frmMainServer->SetLobbyConnected(false);
+    frmMainServer->DropPendingJoin();
+  }
   DisconnectLobby();
   CloseLobbyWindow();
   SaveLobbySettings();
@@ -436,11 +433,13 @@ void TfrmQuillVane::CloseLobbyWindow() {
 
 void TfrmQuillVane::EnableLobbyActions() {
   LobbyActionsEnabled = 1;
+  if (frmMainServer) frmMainServer->UpdateGameButtons();
   RefreshRoomList();
 }
 
 void TfrmQuillVane::DisableLobbyActions() {
   LobbyActionsEnabled = 0;
+  if (frmMainServer) frmMainServer->UpdateGameButtons();
   RefreshRoomList();
 }
 

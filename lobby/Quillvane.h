@@ -114,6 +114,14 @@ class TfrmQuillVane : public QWidget {
   int SendGameRoster(const TPlayerSummary& summary);
   int SendGameResults(const TPlayerSummary& summary, std::uint32_t extraLength,
                       const std::uint8_t* extra);
+  // This machine's address on its way to the lobby server (dotted text).
+  bool GetLocalIPAddress(char (&text)[16]) const;
+  // The address is the one the server sees: nothing translates it.
+  bool IsLocalAddressPublic(const char* text) const;
+  // The host and join-password dialogs; false when cancelled.
+  bool AskHostGameDetails(const char* suggestedName, std::string& password);
+  bool AskGamePassword(std::string& password);
+  void FillHostedGameRecord();
   bool FindGameTypeIndex(std::uint32_t code, int& index) const;
   bool GetGameTypeName(std::uint32_t code, char (&name)[32]) const;
 
@@ -216,6 +224,7 @@ class TfrmQuillVane : public QWidget {
   NSpGameReference HostedGame = nullptr;
   std::int32_t CurrentHostId = 0;
   std::int16_t OpenGameCount = 0;
+  std::uint8_t AddressTranslated = 0;
 
   // --- State: rooms and presence ------------------------------------------------------------
   TLobbyRoomList RoomList;

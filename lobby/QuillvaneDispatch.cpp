@@ -67,8 +67,13 @@ bool TfrmQuillVane::AcceptFromNetwork(const NSpMessageHeader* m) const {
 
 void TfrmQuillVane::PollLobbyMessages() {
   TFatal fatal;
+  // Also without the lobby connection, so a join pending when it went is ended.
+  if (frmMainServer->PendingJoinGame) {
+    NSpGameReference none = nullptr;
+    int code = kGameReadyNone;
+    frmMainServer->PollJoinResult(none, code);
+  }
   if (NSpGameReference game = LobbyGame) {
-    // A pending peer-game join is advanced here once joining exists (frmMainServer->PendingJoinGame).
     while (!fatal.set && LobbyGame == game) {
       NSpMessageHeader* m = NSpMessage_Get(game);
       if (!m) break;

@@ -14,7 +14,12 @@
 
 struct NSpGamePrivate;
 
-// The hand-off: code 2 a hosted game, 3 an approved join, 1 anything else (nothing to do).
+// The hand-off codes.
+enum : int {
+  kGameReadyNone = 1,    // nothing to hand over: a join pending or failed, a click without a game
+  kGameReadyHosted = 2,  // the game this machine now hosts
+  kGameReadyJoined = 3,  // the game this machine has joined
+};
 using TLobbyGameCallback = void (*)(NSpGamePrivate* game, int code);
 
 class TLobbyLink {

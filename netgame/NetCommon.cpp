@@ -96,8 +96,8 @@ void TfrmNetCommon::ShutdownNetworking() {
 // --- Hand-off ------------------------------------------------------------------------------------
 
 void TfrmNetCommon::LobbyGameCallback(NSpGameReference game, int code) {
-  if (!frmNetCommon || !game || (code != 2 && code != 3)) return;
-  frmNetCommon->BeginNetworkGame(game, code == 2, true);
+  if (!frmNetCommon || !game || (code != kGameReadyHosted && code != kGameReadyJoined)) return;
+  frmNetCommon->BeginNetworkGame(game, code == kGameReadyHosted, true);
   NetServices().ShowMainWindow();
 }
 

@@ -131,7 +131,8 @@ THoldEnd HoldThread(const THoldOptions& options) {
     });
     ticker.start();
     boundTimer.start(std::max<qint64>(0, options.bound.count() - clock.elapsed()));
-    loop.exec(options.untilButtonUp ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    loop.exec(options.untilButtonUp || options.acceptInput ? QEventLoop::AllEvents
+                                                             : QEventLoop::ExcludeUserInputEvents);
   }
 
   if (options.untilButtonUp) app->removeEventFilter(&follower);

@@ -20,13 +20,17 @@ struct THoldOptions {
   // Ends when the primary button (the right one when the buttons are swapped) is seen released,
   // or at once when it is not down.
   bool untilButtonUp = false;
+  // User input is delivered instead of held back: the caller has shown an application-modal
+  // window (a progress box with its Cancel button), which keeps input from every other window.
+  bool acceptInput = false;
   std::chrono::milliseconds poll{10};
 };
 
 // Runs a nested event loop: the windows keep painting, but user input is held back until the wait
-// ends (while following the button, mouse and key events are swallowed instead, so the release is
-// seen). While it runs ThreadIsHeld() is true: timers check it and run no game step or network
-// poll. Without a Qt application it simply sleeps between polls. Nested holds are allowed.
+// ends, unless acceptInput (while following the button, mouse and key events are swallowed
+// instead, so the release is seen). While it runs ThreadIsHeld() is true: timers check it and
+// run no game step or network poll. Without a Qt application it simply sleeps between polls.
+// Nested holds are allowed.
 THoldEnd HoldThread(const THoldOptions& options);
 
 // Shorthands: hold for a fixed time; hold until a condition or the bound.
