@@ -709,8 +709,11 @@ void Conn::OnClosed() {
   }
 }
 
-std::mutex gGamesMu;
-std::map<NSpGameReference, std::shared_ptr<Game>> gGames;
+// The I/O thread is detached and ticks until the process is gone, past the destruction of
+// statics at exit: the registry it reads is never destroyed.
+std::mutex& gGamesMu = *new std::mutex;
+std::map<NSpGameReference, std::shared_ptr<Game>>& gGames =
+    *new std::map<NSpGameReference, std::shared_ptr<Game>>;
 
 std::shared_ptr<Game> Find(NSpGameReference ref) {
   std::lock_guard lock(gGamesMu);

@@ -171,8 +171,9 @@ class InProcessEnd final : public Pipe, public std::enable_shared_from_this<InPr
   bool notified_ = false;
 };
 
-std::mutex gInProcessMu;
-std::map<std::uint16_t, AcceptFn> gInProcessListeners;
+// Listeners go on the I/O thread too, which outlives the statics: never destroyed.
+std::mutex& gInProcessMu = *new std::mutex;
+std::map<std::uint16_t, AcceptFn>& gInProcessListeners = *new std::map<std::uint16_t, AcceptFn>;
 
 class InProcessListener final : public Listener {
  public:
