@@ -39,9 +39,15 @@ void TfrmQuillVane::RemoveHostedGameSeat(int kind) { ChangeHostedGameSeats(kind,
 
 void TfrmQuillVane::ChangeHostedGameSeats(int kind, int change) {
   if (!HostedGame || (kind != kHumanSeat && kind != kComputerSeat)) return;
-  std::uint16_t& seats =
-      kind == kComputerSeat ? HostedGameRecord.computerSeats : HostedGameRecord.humanSeats;
-  if (change > 0 || seats > 0) seats = std::uint16_t(seats + change);
+  // The record is packed: its fields are read and written by value, never through a reference.
+  const bool computers = kind == kComputerSeat;
+  const std::uint16_t seats =
+      computers ? HostedGameRecord.computerSeats : HostedGameRecord.humanSeats;
+  if (change < 0 && seats == 0) change = 0;
+  if (computers)
+    HostedGameRecord.computerSeats = std::uint16_t(seats + change);
+  else
+    HostedGameRecord.humanSeats = std::uint16_t(seats + change);
   SendGameListing(0);
   ShowGameListing(HostedGameRecord);
 }

@@ -27,7 +27,7 @@ T CallWithHold(std::function<T()> call, std::chrono::milliseconds bound, T late,
     T result{};
   };
   auto state = std::make_shared<TState>();
-  std::thread([state, call = std::move(call), abandon = std::move(abandon)] {
+  std::thread([state, call = std::move(call), abandon] {
     T result = call();
     std::lock_guard lock(state->mu);
     state->done = true;

@@ -180,20 +180,20 @@ TEST_F(LobbyJoiningTest, HostingListsTheGameMarksMeBusyHandsItOverAndItsEndWithd
   ASSERT_TRUE(Until([&] { return server.Listings().count(ann_) && AnnIsBusy(); }));
   const TLobbyGameRecord listed = server.Listings().at(ann_);
   EXPECT_STREQ(listed.gameName, "Ann's Game");
-  EXPECT_EQ(listed.hostId, ann_);
+  EXPECT_EQ(std::int32_t(listed.hostId), ann_);
   EXPECT_STREQ(listed.hostAddress, "127.0.0.1") << "the lobby socket's own address";
-  EXPECT_EQ(listed.hostPort, Core().HostingPort);
-  EXPECT_EQ(listed.humanSeats, 1);
-  EXPECT_EQ(listed.computerSeats, 0);
+  EXPECT_EQ(InetPort(listed.hostPort), Core().HostingPort);
+  EXPECT_EQ(int(listed.humanSeats), 1);
+  EXPECT_EQ(int(listed.computerSeats), 0);
   EXPECT_EQ(listed.joinable, 1);
   EXPECT_EQ(listed.passwordRequired, 0);
   EXPECT_EQ(listed.translated, 0);
-  EXPECT_EQ(listed.creatorCode, kRuvezoCreatorCode);
+  EXPECT_EQ(std::uint32_t(listed.creatorCode), kRuvezoCreatorCode);
   EXPECT_EQ(std::vector<std::uint8_t>(listed.publicAddress + 4, listed.publicAddress + 8),
             (std::vector<std::uint8_t>{127, 0, 0, 1}));
   EXPECT_GE(GameRow("Ann's Game"), 0) << "my own game has a row in my list";
   EXPECT_EQ(Core().OpenGameCount, 1);
-  EXPECT_EQ(Core().MyRow.busy, 1);
+  EXPECT_EQ(int(Core().MyRow.busy), 1);
   EXPECT_EQ(Core().CurrentHostId, ann_);
 
   // The table fills: the listing follows it.

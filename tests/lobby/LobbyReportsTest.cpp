@@ -38,7 +38,7 @@ TEST_F(LobbyClientTest, AMembersPointsTheRosterAndTheResultsReachTheServer) {
   const NSpPlayerID ann = Core().MyRow.playerId;
 
   EXPECT_EQ(Link().ReportPoints(1234), 0);
-  EXPECT_EQ(Core().MyRow.points, 1234);
+  EXPECT_EQ(std::int32_t(Core().MyRow.points), 1234);
   TPlayerSummary table = Table();
   EXPECT_EQ(Link().SendGameRoster(table), 0);
   table.entries[0].score = 512;  // the teams' totals in the entries of seats 1 and 2
@@ -87,7 +87,7 @@ TEST_F(LobbyClientTest, AGuestsPointsAreNotReported) {
   EXPECT_EQ(Link().ReportPoints(99), 0);
   Idle(std::chrono::milliseconds(200));
   EXPECT_EQ(server.Count(kLobbyPointsMessage), 0);
-  EXPECT_EQ(Core().MyRow.points, before);
+  EXPECT_EQ(std::int32_t(Core().MyRow.points), before);
 }
 
 TEST_F(LobbyClientTest, AGameRowShowsItsHumansThenItsComputersAndItsLock) {
