@@ -155,10 +155,32 @@ void TypeChat(const QString& text) {
   QCoreApplication::sendEvent(edit, &press);
 }
 
-class TMenuCommands final : public QObject {
+// "chat TEXT", or a menu item with the answers of the dialog it opens after " | ".
+bool ActOnMenu(const std::string& text) {
+  const QString line = QString::fromStdString(text);
+  if (line.startsWith("chat ")) {
+    TypeChat(line.mid(5));
+    return true;
+  }
+  const int bar = line.indexOf(" | ");
+  const QString path = bar < 0 ? line : line.left(bar);
+  TfrmGameHelpers::UpdateMenus();
+  QAction* item = FindMenuItem(path);
+  if (!item) return false;
+  gDialogScript = bar < 0 ? QStringList() : line.mid(bar + 3).split(',');
+  item->trigger();
+  gDialogScript.clear();
+  return true;
+}
+
+// The one reader of standard input.
+class TTestInput final : public QObject {
  public:
-  TMenuCommands() : notifier_(STDIN_FILENO, QSocketNotifier::Read, this) {
+  TTestInput() : notifier_(STDIN_FILENO, QSocketNotifier::Read, this) {
     connect(&notifier_, &QSocketNotifier::activated, this, [this] { Read(); });
+  }
+  void Add(std::function<bool(const std::string&)> handler) {
+    handlers_.push_back(std::move(handler));
   }
 
  private:
@@ -171,28 +193,20 @@ class TMenuCommands final : public QObject {
     }
     pending_.append(chunk, std::size_t(n));
     for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
-      const QString line = QString::fromStdString(pending_.substr(0, end));
+      const std::string line = pending_.substr(0, end);
       pending_.erase(0, end + 1);
-      if (line.startsWith("chat ")) {
-        TypeChat(line.mid(5));
-        continue;
-      }
-      const int bar = line.indexOf(" | ");
-      const QString path = bar < 0 ? line : line.left(bar);
-      TfrmGameHelpers::UpdateMenus();
-      if (QAction* item = FindMenuItem(path)) {
-        gDialogScript = bar < 0 ? QStringList() : line.mid(bar + 3).split(',');
-        item->trigger();
-        gDialogScript.clear();
-      } else {
-        std::fprintf(stderr, "ruvezo: no menu item %s\n", path.toLocal8Bit().constData());
-      }
+      bool taken = false;
+      for (std::size_t i = 0; i < handlers_.size() && !taken; ++i) taken = handlers_[i](line);
+      if (!taken) std::fprintf(stderr, "ruvezo: no menu item or command %s\n", line.c_str());
     }
   }
 
   QSocketNotifier notifier_;
   std::string pending_;
+  std::vector<std::function<bool(const std::string&)>> handlers_;
 };
+
+TTestInput* gTestInput = nullptr;
 
 // --- Autoplay ------------------------------------------------------------------------------------
 
@@ -301,12 +315,21 @@ std::string Totals(const TReportTeams& t) {
 void StartTestHooks() {
   if (!qApp) return;
   static TBoxAnswerer* boxes = nullptr;
-  static TMenuCommands* menu = nullptr;
+  static bool menu = false;
   if (!boxes && !Env("RUVEZO_TEST_BOXES").empty()) {
     boxes = new TBoxAnswerer;
     qApp->installEventFilter(boxes);
   }
-  if (!menu && Env("RUVEZO_TEST_MENU") == "1") menu = new TMenuCommands;
+  if (!menu && Env("RUVEZO_TEST_MENU") == "1") {
+    menu = true;
+    AddTestInputHandler(&ActOnMenu);
+  }
+}
+
+void AddTestInputHandler(std::function<bool(const std::string& line)> handler) {
+  if (!qApp) return;
+  if (!gTestInput) gTestInput = new TTestInput;
+  gTestInput->Add(std::move(handler));
 }
 
 void AutoplayStep() {

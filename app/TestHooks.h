@@ -23,9 +23,10 @@
 //                             list, "OkButton" clicks a button), the dialog then closed as
 //                             cancelled unless that closed it (with RUVEZO_TEST_BOXES). A line
 //                             "chat TEXT" types TEXT into the chat field shown and presses
-//                             Return
+//                             Return (so with the lobby's input hook too, "chat" is the table's)
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Cards.h"
@@ -34,6 +35,10 @@ class TGameFlow;
 
 // At the start of the program's wiring, before anything can show a box.
 void StartTestHooks();
+// Standard input has one reader for every hook that takes commands there (RUVEZO_TEST_MENU,
+// the lobby's RUVEZO_TEST_LOBBY_INPUT): each line goes to the handlers in the order they were
+// added, until one takes it (returns true).
+void AddTestInputHandler(std::function<bool(const std::string& line)> handler);
 // Each tick of the main window's timer, after the game step.
 void AutoplayStep();
 // After a hand is scored (its number counted from 1 in the game) and at the game's end.

@@ -3,14 +3,12 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSocketNotifier>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "app/TestHooks.h"
 #include "lobby/Mainserver.h"
 #include "lobby/Quillvane.h"
 
@@ -34,9 +32,20 @@ void StartTrace(TfrmMainServer* window, const std::string& path) {
                    [path](const QString& line) { Trace(path, "line: " + line); });
   QObject::connect(window, &TfrmMainServer::playerListChanged, window, [path, window] {
     QStringList names;
-    for (int i = 0; i < window->gQSvPlayerListHandle->topLevelItemCount(); ++i)
-      names << window->gQSvPlayerListHandle->topLevelItem(i)->text(kPlayerName + 1);
+    for (int i = 0; i < window->gQSvPlayerListHandle->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* row = window->gQSvPlayerListHandle->topLevelItem(i);
+      names << row->text(kPlayerName + 1) + (row->text(kPlayerBusy + 1) == "1" ? " (busy)" : "");
+    }
     Trace(path, "players: " + names.join(", "));
+  });
+  QObject::connect(window, &TfrmMainServer::gameListChanged, window, [path, window] {
+    QStringList games;
+    for (int i = 0; i < window->gQSvGameListHandle->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* row = window->gQSvGameListHandle->topLevelItem(i);
+      games << row->text(kGameName + 1) + " (humans " + row->text(kGameHumanSeats + 1) +
+                   ", computers " + row->text(kGameComputerSeats + 1) + ")";
+    }
+    Trace(path, "games: " + games.join(", "));
   });
   QObject::connect(window, &TfrmMainServer::roomListChanged, window, [path, window] {
     QStringList rooms{QString::number(window->RoomList1->currentIndex())};
@@ -47,47 +56,37 @@ void StartTrace(TfrmMainServer* window, const std::string& path) {
   });
 }
 
-class TLobbyInput final : public QObject {
- public:
-  explicit TLobbyInput(TfrmQuillVane& core)
-      : QObject(&core), core_(core), notifier_(STDIN_FILENO, QSocketNotifier::Read, this) {
-    connect(&notifier_, &QSocketNotifier::activated, this, [this] { Read(); });
+// A line of standard input acting in the lobby window as the user would; false for a line that
+// is none of the lobby's.
+bool ActInLobby(TfrmQuillVane& core, const std::string& text) {
+  const QString line = QString::fromStdString(text);
+  if (line.startsWith("chat ")) {
+    frmMainServer->gQSvTypeTEHandle->setText(line.mid(5));
+    if (!frmMainServer->gQSvTypeTEHandle->text().isEmpty()) frmMainServer->ProcessChatLine();
+  } else if (line.startsWith("room ")) {
+    const int room = line.mid(5).toInt();
+    frmMainServer->RoomList1->setCurrentIndex(room);
+    core.RoomList1Change(room);
+  } else if (line == "host") {
+    frmMainServer->HostButtonClick();
+  } else if (line.startsWith("join ")) {
+    QTreeWidget* games = frmMainServer->gQSvGameListHandle;
+    games->clearSelection();
+    for (int i = 0; i < games->topLevelItemCount(); ++i)
+      if (games->topLevelItem(i)->text(kGameName + 1) == line.mid(5))
+        games->topLevelItem(i)->setSelected(true);
+    frmMainServer->JoinButtonClick();
+  } else {
+    return false;
   }
-
- private:
-  void Read() {
-    char chunk[512];
-    const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
-    if (n <= 0) {
-      notifier_.setEnabled(false);
-      return;
-    }
-    pending_.append(chunk, std::size_t(n));
-    for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
-      Act(QString::fromStdString(pending_.substr(0, end)));
-      pending_.erase(0, end + 1);
-    }
-  }
-  void Act(const QString& line) {
-    if (line.startsWith("chat ")) {
-      frmMainServer->gQSvTypeTEHandle->setText(line.mid(5));
-      if (!frmMainServer->gQSvTypeTEHandle->text().isEmpty()) frmMainServer->ProcessChatLine();
-    } else if (line.startsWith("room ")) {
-      const int room = line.mid(5).toInt();
-      frmMainServer->RoomList1->setCurrentIndex(room);
-      core_.RoomList1Change(room);
-    }
-  }
-
-  TfrmQuillVane& core_;
-  QSocketNotifier notifier_;
-  std::string pending_;
-};
+  return true;
+}
 
 }  // namespace
 
 void StartLobbyTestHooks(TfrmQuillVane& core) {
   const std::string trace = Env("RUVEZO_TEST_LOBBY_TRACE");
   if (!trace.empty() && frmMainServer) StartTrace(frmMainServer, trace);
-  if (Env("RUVEZO_TEST_LOBBY_INPUT") == "1") new TLobbyInput(core);
+  if (Env("RUVEZO_TEST_LOBBY_INPUT") == "1")
+    AddTestInputHandler([&core](const std::string& line) { return ActInLobby(core, line); });
 }

@@ -502,6 +502,7 @@ void TfrmMainServer::SetPlayerBusyMark(NSpPlayerID playerId, bool busy) {
   if (!FindPlayerRow(playerId, row)) return;
   WriteCell(gQSvPlayerListHandle, row, kPlayerBusy, busy ? "1" : "0");
   gQSvPlayerListHandle->viewport()->update();
+  emit playerListChanged();
 }
 
 void TfrmMainServer::SetPlayerPoints(NSpPlayerID sender, std::uint32_t points) {
@@ -538,6 +539,7 @@ void TfrmMainServer::ClearPlayerList() {
 
 void TfrmMainServer::ClearLobbyLists() {
   gQSvGameListHandle->clear();
+  emit gameListChanged();
   ClearPlayerList();
 }
 
@@ -627,6 +629,7 @@ void TfrmMainServer::AddGameListingRow(const TLobbyGameRecord& record) {
   int type = 0;
   if (core_.FindGameTypeIndex(record.creatorCode, type)) item->setIcon(0, GameIconList[type]);
   SetSeatCells(row, record);
+  emit gameListChanged();
 }
 
 void TfrmMainServer::UpdateGameListingRow(const TLobbyGameRecord& record, int row) {
@@ -638,10 +641,12 @@ void TfrmMainServer::UpdateGameListingRow(const TLobbyGameRecord& record, int ro
             QString::number(std::int16_t(record.computerSeats)));
   SetSeatCells(row, record);
   gQSvGameListHandle->viewport()->update();
+  emit gameListChanged();
 }
 
 void TfrmMainServer::DeleteGameListingRow(int row) {
   delete gQSvGameListHandle->takeTopLevelItem(row);
+  emit gameListChanged();
 }
 
 // --- The window -------------------------------------------------------------------------------

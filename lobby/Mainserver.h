@@ -164,6 +164,7 @@ class TfrmMainServer : public QWidget {
   // What the window shows changed (the test hooks and tests follow these).
   void lineAppended(const QString& line);
   void playerListChanged();
+  void gameListChanged();
   void roomListChanged();
   void connectedChanged(bool connected);
 
