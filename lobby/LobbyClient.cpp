@@ -13,6 +13,9 @@
 
 namespace {
 
+// What the rating reckons an unrated player at; a member without points starts from it.
+constexpr std::int32_t kNewMemberRating = 1600;
+
 class TLobbyClient final : public TLobbyLink {
  public:
   explicit TLobbyClient(TSettingsStore& store) : core_(new TfrmQuillVane(store)) {}
@@ -69,6 +72,10 @@ class TLobbyClient final : public TLobbyLink {
   void EnableLobbyActions() override { core_->EnableLobbyActions(); }
 
   int EndLobbyGame(NSpGamePrivate*& game) override { return core_->EndLobbyGame(game); }
+  std::int32_t MemberRating() override {
+    if (!core_->LobbyGame || core_->PlayerType == kGuestPlayerType) return 0;
+    return core_->MyRow.points > 0 ? core_->MyRow.points : kNewMemberRating;
+  }
   int ReportPoints(std::int32_t points) override { return core_->ReportPoints(points); }
   int SendGameRoster(const TPlayerSummary& summary) override {
     return core_->SendGameRoster(summary);

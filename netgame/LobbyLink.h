@@ -57,6 +57,9 @@ class TLobbyLink {
 
   // Ends a game the lobby handed over; the reference becomes null on success. 0 or an error.
   virtual int EndLobbyGame(NSpGamePrivate*& game) = 0;
+  // The rating this user plays a lobby game with: a member's points in the lobby (a new member's
+  // start from 1600); 0, unrated, for a guest or without a sign-on.
+  virtual std::int32_t MemberRating() = 0;
   virtual int ReportPoints(std::int32_t points) = 0;
   virtual int SendGameRoster(const TPlayerSummary& summary) = 0;
   virtual int SendGameResults(const TPlayerSummary& summary) = 0;

@@ -145,6 +145,7 @@ void TfrmNetCommon::InitNetworkPlayerTable() {
     SetNetPlayerName(0, s.playerName.c_str());
     SetNetPlayerInitials(0, s.playerInitials.c_str());
     SetNetPlayerPuppet(0, s.playerPuppetFile.c_str());
+    SetNetPlayerRating(0, OwnStartingRating());
   }
 }
 

@@ -122,9 +122,11 @@ void FillOwnRecord(NSpPlayerID id) {
   for (int side = 0; side < 3; ++side) SetNetPlayerPuppetId(own, side, svc.OwnPuppetId(side));
   SetNetPlayerSkill(own, 0);
   SetNetPlayerStyle(own, 0);
-  SetNetPlayerRating(own, 0);
+  SetNetPlayerRating(own, OwnStartingRating());
   SetNetPlayerReady(own, 0);
 }
+
+std::int32_t OwnStartingRating() { return gNetGameFromLobby ? Lobby().MemberRating() : 0; }
 
 // --- Host operations -----------------------------------------------------------------------------
 
@@ -231,7 +233,7 @@ void SendMyPlayerProfile(bool newJoin) {
   p.id = NSpPlayer_GetMyID(gNetGame);
   StrCopy(s.playerInitials.c_str(), p.initials, sizeof p.initials);
   StrCopy(svc.PuppetDisplayName(s.playerPuppetFile).c_str(), p.puppet, sizeof p.puppet);
-  p.rating = 0;
+  p.rating = NetPlayerRating(gMyNetPlayerIndex);
   p.gender = s.personaGender;
   for (int side = 0; side < 3; ++side) p.puppetIds[side] = svc.OwnPuppetId(side);
   NSHSendPlayerProfileMessage(gNetGame, kNSpHostID, newJoin, p);

@@ -30,6 +30,8 @@ void SendNewJoinerGameInfo(NSpPlayerID id);
 
 // --- Every member
 void SendMyPlayerProfile(bool newJoin);
+// The own record's rating at a new table: a lobby member plays rated, anyone else unrated (0).
+std::int32_t OwnStartingRating();
 // The own record from the library's information on the own id; kept as it was when that fails.
 void FillOwnRecord(NSpPlayerID id);
 // Loads each other player's puppet at its seat; a computer player's levels go to its seat.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The reports of a lobby game through the lobby client in process: a member's points to the
 // server and the room (a guest's nowhere), the roster and the results with the teams' totals
-// (none while the window says the lobby is not connected), and the seat images of a game row.
+// (none while the window says the lobby is not connected), the rating a member plays with, and
+// the seat images of a game row.
 #include <QTreeWidget>
 
 #include "tests/lobby/LobbyClientSupport.h"
@@ -88,6 +89,30 @@ TEST_F(LobbyClientTest, AGuestsPointsAreNotReported) {
   Idle(std::chrono::milliseconds(200));
   EXPECT_EQ(server.Count(kLobbyPointsMessage), 0);
   EXPECT_EQ(std::int32_t(Core().MyRow.points), before);
+}
+
+TEST_F(LobbyClientTest, AMemberPlaysRatedFromTheLobbysPointsAndAGuestUnrated) {
+  struct Case {
+    const char* name;
+    const char* password;
+    bool guest;
+    std::int32_t rating;
+  };
+  const Case cases[] = {
+      {"Ann", "pw", false, 1200},
+      {"Nia", "nn", false, 1600},  // no points yet
+      {"Gus", "", true, 0},
+  };
+  server.AddAccount(Account("Nia", "nn", 0, 0));
+  StartServer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeClient();
+    EXPECT_EQ(Link().MemberRating(), 0) << "not signed on";
+    ASSERT_TRUE(SignOnAs(c.name, c.password, c.guest));
+    EXPECT_EQ(Link().MemberRating(), c.rating);
+    Link().ShutDownLobby();
+  }
 }
 
 TEST_F(LobbyClientTest, AGameRowShowsItsHumansThenItsComputersAndItsLock) {

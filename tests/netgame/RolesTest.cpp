@@ -107,6 +107,7 @@ class ConnectedLobby final : public TLobbyLink {
   void DisableLobbyActions() override {}
   void EnableLobbyActions() override {}
   int EndLobbyGame(NSpGamePrivate*&) override { return 0; }
+  std::int32_t MemberRating() override { return 0; }
   int ReportPoints(std::int32_t) override { return 0; }
   int SendGameRoster(const TPlayerSummary&) override { return 0; }
   int SendGameResults(const TPlayerSummary&) override { return 0; }
