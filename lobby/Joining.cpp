@@ -161,13 +161,19 @@ int SelectedGameRow(QTreeWidget* list) {
 
 }  // namespace
 
-void TfrmMainServer::JoinButtonClick() {
-  if (ClickInProgress) return;
+// The three clicks run one at a time, and none while a join waits for its answer.
+bool TfrmMainServer::BeginClick() {
+  if (ClickInProgress) return false;
   if (PendingJoinGame) {
     core_.ShowServerMessage(kPatienceText);
-    return;
+    return false;
   }
   ClickInProgress = 1;
+  return true;
+}
+
+void TfrmMainServer::JoinButtonClick() {
+  if (!BeginClick()) return;
   TOnExit clear{[this] { ClickInProgress = 0; }};
   NSpGameReference game = nullptr;
   int code = kGameReadyNone;
@@ -180,12 +186,7 @@ void TfrmMainServer::JoinButtonClick() {
 }
 
 void TfrmMainServer::gQSvGameListHandleDblClick() {
-  if (ClickInProgress) return;
-  if (PendingJoinGame) {
-    core_.ShowServerMessage(kPatienceText);
-    return;
-  }
-  ClickInProgress = 1;
+  if (!BeginClick()) return;
   TOnExit clear{[this] { ClickInProgress = 0; }};
   const int row = SelectedGameRow(gQSvGameListHandle);
   if (row < 0) return;
@@ -206,12 +207,7 @@ void TfrmMainServer::gQSvGameListHandleDblClick() {
 }
 
 void TfrmMainServer::HostButtonClick() {
-  if (ClickInProgress) return;
-  if (PendingJoinGame) {
-    core_.ShowServerMessage(kPatienceText);
-    return;
-  }
-  ClickInProgress = 1;
+  if (!BeginClick()) return;
   TOnExit clear{[this] { ClickInProgress = 0; }};
   NSpGameReference game = nullptr;
   int code = kGameReadyNone;

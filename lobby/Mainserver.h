@@ -178,6 +178,7 @@ class TfrmMainServer : public QWidget {
   void WriteCell(QTreeWidget* list, int row, int column, const QString& text);
   void SetSeatCells(int row, const lobby::TLobbyGameRecord& record);
   void ShowRowColours();
+  bool BeginClick();
 
   TfrmQuillVane& core_;
   bool placed_ = false;

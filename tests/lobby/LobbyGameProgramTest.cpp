@@ -4,33 +4,18 @@
 // computer players, the other finds the listing in the room and joins it; the lobby hands both
 // over to the network game, both are busy meanwhile; when they leave, they are back in the lobby,
 // not busy, and the listing is gone from every client.
-#include <netinet/in.h>
-#include <sys/socket.h>
-
+#include "tests/app/NetworkTestSupport.h"
 #include "tests/lobby/LobbyProgramSupport.h"
 #include "tests/lobby/TestLobbyProcess.h"
 
 namespace lobbytest {
 namespace {
 
-// A port nobody listens on right now.
-int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
-
 // Peer games are hosted 7331 below the lobby server's port: the server goes where both ports are
 // free.
 std::unique_ptr<TestLobbyProcess> StartServerWithFreeHostingPort() {
   for (int attempt = 0; attempt < 20; ++attempt) {
-    const int hosting = FreePort();
+    const int hosting = FreeLoopbackPort();
     if (hosting + 7331 > 65535) continue;
     auto server =
         std::make_unique<TestLobbyProcess>(std::vector<std::string>{"--port", std::to_string(hosting + 7331)});

@@ -11,30 +11,15 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include "lobby/Gamepass.h"
 #include "lobby/Pass.h"
+#include "tests/app/NetworkTestSupport.h"
 #include "tests/lobby/LobbyClientSupport.h"
 
 using namespace lobby;
 
 namespace lobbytest {
 namespace {
-
-// A port nobody listens on right now.
-InetPort FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  ::close(s);
-  return InetPort(ntohs(a.sin_port));
-}
 
 struct THandOff {
   NSpGameReference game;
@@ -168,7 +153,7 @@ class LobbyJoiningTest : public LobbyClientTest {
 
 TEST_F(LobbyJoiningTest, HostingListsTheGameMarksMeBusyHandsItOverAndItsEndWithdrawsIt) {
   SignOnAnn();
-  Core().HostingPort = FreePort();
+  Core().HostingPort = InetPort(FreeLoopbackPort());
   ASSERT_TRUE(frmMainServer->HostButton->isEnabled());
   frmMainServer->HostButtonClick();
   ASSERT_EQ(Codes(), (std::vector<int>{kGameReadyHosted}));
@@ -244,7 +229,7 @@ TEST_F(LobbyJoiningTest, ATranslatedAddressIsAskedAboutAndMarkedOnTheListing) {
   TestLobbyServer::Options o;
   o.reportedAddress = "10.9.8.7";
   SignOnAnn(o);
-  Core().HostingPort = FreePort();
+  Core().HostingPort = InetPort(FreeLoopbackPort());
   {
     TAnsweredByHand byHand;
     WhenModal([](QWidget* w) { return ClickButton(w, "No"); });
