@@ -14,6 +14,7 @@
 
 #include "app/ChatPalette.h"
 #include "app/GameFlow.h"
+#include "app/Preferences.h"
 #include "app/TableSurface.h"
 #include "app/Gamehelpers.h"
 #include "netgame/NetCommon.h"
@@ -159,6 +160,24 @@ TEST_F(NetSocialProgramTest, TheFloatingChatWindowStandsInForTheChatArea) {
   ASSERT_TRUE(frmChatPalette->isVisible());
   frmmain->LeaveGame1->trigger();
   EXPECT_FALSE(frmChatPalette->isVisible());
+}
+
+TEST_F(NetSocialProgramTest, ThePreferencesPutTheChatWhereTheUserWantsIt) {
+  HostAndJoin();
+  // As the dialog shows itself and takes OK (the test's box answerer would cancel it).
+  auto okPreferences = [] {
+    frmSettings->FormCreate();
+    frmSettings->FormShow();
+    frmSettings->okClick();
+  };
+  gChatWindowShown = 1;
+  okPreferences();
+  EXPECT_TRUE(frmChatPalette->isVisible());
+  EXPECT_FALSE(frmmain->ChatText->isEnabled());
+  gChatWindowShown = 0;
+  okPreferences();
+  EXPECT_FALSE(frmChatPalette->isVisible());
+  EXPECT_TRUE(frmmain->ChatText->isEnabled());
 }
 
 TEST_F(NetSocialProgramTest, CustomPicturesTravelAndAreDrawnIntoTheFrame) {
