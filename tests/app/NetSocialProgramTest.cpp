@@ -227,13 +227,7 @@ TEST_F(NetSocialProgramTest, AMissingCEPuppetIsCachedAndShownAndAHostileNameWrit
   const auto images = cefixture::MakeCEPuppetFolder(folder_ / "owner");
   std::size_t answered = 0;
   auto owner = [&] {
-    std::vector<TCEPuppetRequest> asked;
-    for (const nsptest::Msg& m : joiner.log)
-      if (m.what == kPlayerWantsCEPuppetMessage) {
-        TCEPuppetRequest q;
-        ReadWantCEPuppetMessage(reinterpret_cast<const NSpMessageHeader*>(m.bytes.data()), &q);
-        asked.push_back(q);
-      }
+    const std::vector<TCEPuppetRequest> asked = cefixture::Requests(joiner.log);
     for (; answered < asked.size(); ++answered) Send(cefixture::ChunkFor(asked[answered], images));
     return frmPlayers->GetPuppetPlugInName(2) == "Plug Ins\\Cache\\CE Bob\\Left\\CE 4711";
   };

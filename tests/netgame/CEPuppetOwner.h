@@ -10,6 +10,7 @@
 
 #include "netgame/NetPictures.h"
 #include "netgame/PeerProtocol.h"
+#include "tests/platform/netsprocket/NetTestSupport.h"
 
 namespace cefixture {
 
@@ -32,6 +33,23 @@ inline TPeerMessage ChunkFor(const TCEPuppetRequest& q,
   c.chunkIndex = q.chunkIndex;
   c.bytes = std::span(image).subspan(start, more ? kCEChunkSize : image.size() - start);
   return BuildCEPuppetMessage(1, c);
+}
+
+// The messages of one type a peer received, read back in order.
+template <class T>
+std::vector<T> Received(const std::vector<nsptest::Msg>& log, std::int32_t what,
+                        bool (*read)(const NSpMessageHeader*, T*)) {
+  std::vector<T> all;
+  for (const nsptest::Msg& m : log)
+    if (m.what == what) {
+      T t;
+      if (read(reinterpret_cast<const NSpMessageHeader*>(m.bytes.data()), &t)) all.push_back(t);
+    }
+  return all;
+}
+
+inline std::vector<TCEPuppetRequest> Requests(const std::vector<nsptest::Msg>& log) {
+  return Received<TCEPuppetRequest>(log, kPlayerWantsCEPuppetMessage, ReadWantCEPuppetMessage);
 }
 
 }  // namespace cefixture

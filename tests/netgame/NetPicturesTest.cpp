@@ -51,25 +51,10 @@ class NetPictures : public NetTable {
   }
 
   std::vector<TCEPuppetRequest> Requests(const Peer& peer) const {
-    std::vector<TCEPuppetRequest> v;
-    for (const Msg& m : peer.log)
-      if (m.what == kPlayerWantsCEPuppetMessage) {
-        TCEPuppetRequest q;
-        EXPECT_TRUE(ReadWantCEPuppetMessage(Header(m), &q));
-        v.push_back(q);
-      }
-    return v;
+    return cefixture::Requests(peer.log);
   }
-
   std::vector<TCEPuppetChunk> Chunks(const Peer& peer) const {
-    std::vector<TCEPuppetChunk> v;
-    for (const Msg& m : peer.log)
-      if (m.what == kPlayerCEPuppetMessage) {
-        TCEPuppetChunk c;
-        EXPECT_TRUE(ReadCEPuppetMessage(Header(m), &c));
-        v.push_back(c);
-      }
-    return v;
+    return Received<TCEPuppetChunk>(peer.log, kPlayerCEPuppetMessage, ReadCEPuppetMessage);
   }
 
   // Every message the peer sent before this one has been handled.
