@@ -77,11 +77,13 @@ class TJoinWaitBox {
   TJoinWaitBox& operator=(const TJoinWaitBox&) = delete;
 
   void SetText(const QString& text) { text_->setText(text); }
-  // Polled by the waits.
+  // Polled by the waits. Closing the box is a Cancel too.
   bool Cancelled() {
-    if (!box_->isVisible() && !cancelled_ && clock_.elapsed() >= kWaitBoxDelayMs) {
+    if (shown_ && !box_->isVisible()) cancelled_ = true;
+    if (!shown_ && !cancelled_ && clock_.elapsed() >= kWaitBoxDelayMs) {
       CentreOnOwner(box_);
       box_->show();
+      shown_ = true;
     }
     return cancelled_;
   }
@@ -91,6 +93,7 @@ class TJoinWaitBox {
   QWidget* box_;
   QLabel* text_ = nullptr;
   QElapsedTimer clock_;
+  bool shown_ = false;
   bool cancelled_ = false;
 };
 
@@ -134,8 +137,8 @@ bool AskLobbyBox(QMessageBox::Icon icon, const char* text, const char* yes, cons
   return box.clickedButton() == first;
 }
 
-// A lobby dialog; under the test hook its title is recorded and it counts as answered with its
-// default button (Ok) and the texts it shows.
+// A lobby dialog; under the test hook its title is recorded and it counts as accepted (its
+// default button, Ok) with the texts its fields hold once shown.
 int ExecLobbyDialog(QDialog* dialog, const std::function<void()>& formShow) {
   if (AnswerBoxForTests(dialog->windowTitle())) {
     formShow();
@@ -145,21 +148,17 @@ int ExecLobbyDialog(QDialog* dialog, const std::function<void()>& formShow) {
   return dialog->exec();
 }
 
-std::uint32_t gHostedGameSerial = 0;
-
-}  // namespace
-
-// --- The buttons and the game list ----------------------------------------------------------------
-
-namespace {
-
 // The one selected game row, else -1.
 int SelectedGameRow(QTreeWidget* list) {
   const QList<QTreeWidgetItem*> selected = list->selectedItems();
   return selected.size() == 1 ? list->indexOfTopLevelItem(selected.front()) : -1;
 }
 
+std::uint32_t gHostedGameSerial = 0;
+
 }  // namespace
+
+// --- The buttons and the game list ----------------------------------------------------------------
 
 // The three clicks run one at a time, and none while a join waits for its answer.
 bool TfrmMainServer::BeginClick() {
