@@ -82,6 +82,36 @@ int TLobbySettings::WriteBinarySetting(std::uint32_t code, int id, std::vector<s
   return Commit();
 }
 
+namespace {
+
+std::string VersionValueName(const char* prefix, int id) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%s-%d", prefix, id);
+  return name;
+}
+
+}  // namespace
+
+std::uint32_t TLobbySettings::ReadVersionSetting(const char* prefix, int id) const {
+  TSettingsKey key(*store_);
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t version = 0;
+  if (!key.Open(kLobbyKey, true) || !key.ReadBinary(VersionValueName(prefix, id), bytes) ||
+      bytes.size() != sizeof version)
+    return 0;
+  std::memcpy(&version, bytes.data(), sizeof version);
+  return version;
+}
+
+int TLobbySettings::WriteVersionSetting(const char* prefix, int id, std::uint32_t version) {
+  TSettingsKey key(*store_);
+  const auto* p = reinterpret_cast<const std::uint8_t*>(&version);
+  if (!key.Open(kLobbyKey, true) ||
+      !key.WriteBinary(VersionValueName(prefix, id), std::vector<std::uint8_t>(p, p + 4)))
+    return 1;
+  return Commit();
+}
+
 bool TLobbySettings::ValueExists(const std::string& name) const {
   TSettingsKey key(*store_);
   return key.Open(kLobbyKey, true) && key.ValueExists(name);

@@ -61,6 +61,10 @@ class TLobbySettings {
   bool ReadBinarySetting(std::uint32_t code, int id, std::vector<std::uint8_t>& out) const;
   int WriteBinarySetting(std::uint32_t code, int id, std::vector<std::uint8_t> bytes);
   bool ValueExists(const std::string& name) const;
+  // The version of a cached picture, "IA-%d" for an icon and "BA-%d" for a banner: a 4-byte
+  // binary value; 0 when missing or of another size.
+  std::uint32_t ReadVersionSetting(const char* prefix, int id) const;
+  int WriteVersionSetting(const char* prefix, int id, std::uint32_t version);
 
   // Saved login i (value kLoginCode, kFirstLoginId + i). A sealed password is opened; a
   // password stored in clear by an older version is taken as it stands.

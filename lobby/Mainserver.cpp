@@ -233,7 +233,6 @@ TfrmMainServer::TfrmMainServer(TfrmQuillVane& core, QWidget* parent)
   Banner = new QLabel(this);
   Banner->setObjectName("Banner");
   Banner->setGeometry(167, 3, 468, 60);
-  Banner->setCursor(Qt::PointingHandCursor);
   Banner->hide();
   RoomImage = new QLabel(this);
   RoomImage->setObjectName("RoomImage");
@@ -255,6 +254,8 @@ TfrmMainServer::TfrmMainServer(TfrmQuillVane& core, QWidget* parent)
       kGameCellCount);
   gQSvPlayerListHandle->setItemDelegate(
       new TRowColours(gQSvPlayerListHandle, [this](int row) { return PlayerRowColour(row); }));
+  connect(gQSvPlayerListHandle, &QTreeWidget::itemDoubleClicked, this,
+          [this] { gQSvPlayerListHandleDblClick(); });
   gQSvGameListHandle->setItemDelegate(
       new TRowColours(gQSvGameListHandle, [this](int row) { return GameRowColour(row); }));
 
@@ -293,6 +294,8 @@ TfrmMainServer::TfrmMainServer(TfrmQuillVane& core, QWidget* parent)
   for (int i = 0; i < kLobbyRoomCount; ++i)
     RoomImageList.push_back(RoomPicture(i, QString::fromUtf8(kRoomNames[i])));
   GameIconList = MakeGameIcons();
+  ConnectChatKeys();
+  ConnectBanner();
   FormCreate();
 }
 

@@ -136,6 +136,25 @@ class TfrmMainServer : public QWidget {
   // skipWhenCrowded: dropped in a room of more than 25 players (arrivals and departures).
   void AppendChatText(const std::string& text, bool skipWhenCrowded);
   void AddLobbyChatLine(const std::string& text) { AppendChatText(text, false); }
+  // Keys of the chat line and of the controls that pass typing on to it (LobbyChat.cpp).
+  void ConnectChatKeys();
+  // The row of the one selected player, -1 unless exactly one is selected.
+  int SelectedPlayerRow() const;
+  // "/tell " and the selected player's name in the chat line; false without one selected.
+  bool PrefillTell();
+  // A printable character typed elsewhere goes on the end of the chat line; false otherwise.
+  bool ForwardKeyToChatLine(const QString& typed);
+
+  // --- Profiles -------------------------------------------------------------------------------
+  // A double click on a player row asks for that player's profile (Profile.h).
+  void gQSvPlayerListHandleDblClick();
+
+  // --- Icons and banner (LobbyImages.cpp) -----------------------------------------------------
+  // Game type `type`'s picture in GameIconList and in the rows that show it.
+  void ReplaceGameIcon(int type, const QPixmap& picture);
+  void ConnectBanner();
+  void BannerMouseMove();
+  void BannerClick();
 
   // --- Controls and state ---------------------------------------------------------------------
   QLabel* Image1 = nullptr;

@@ -51,3 +51,19 @@ void SetPackedClock(std::function<std::uint32_t()> clock) { gClock = std::move(c
 std::int64_t PackedUnitsBetween(std::uint32_t then, std::uint32_t now) {
   return Units(now) - Units(then);
 }
+
+std::uint32_t PackedAfterUnits(std::uint32_t packed, int units) {
+  // As civil time without a zone, so no daylight-saving change moves it.
+  std::tm t{};
+  t.tm_year = 80 + int(packed >> 25);
+  t.tm_mon = int(packed >> 21 & 0x0F) - 1;
+  t.tm_mday = int(packed >> 16 & 0x1F);
+  t.tm_hour = int(packed >> 11 & 0x1F);
+  t.tm_min = int(packed >> 5 & 0x3F);
+  t.tm_sec = int(packed & 0x1F) * 2 + units * 2;
+  const std::time_t at = timegm(&t);
+  std::tm out{};
+  gmtime_r(&at, &out);
+  return PackDosDateTime(out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour, out.tm_min,
+                         out.tm_sec);
+}

@@ -17,3 +17,5 @@ void SetPackedClock(std::function<std::uint32_t()> clock);
 // adds nothing extra; negative when the clock went back. A plain difference of the packed values
 // jumps by more than a hundred units at an hour boundary, which would end a wait at once.
 std::int64_t PackedUnitsBetween(std::uint32_t then, std::uint32_t now);
+// The packed time `units` two-second units after `packed`, counted on the calendar.
+std::uint32_t PackedAfterUnits(std::uint32_t packed, int units);

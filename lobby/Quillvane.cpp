@@ -18,6 +18,7 @@
 #include "lobby/Mainserver.h"
 #include "lobby/Newpassword.h"
 #include "lobby/Pass.h"
+#include "lobby/Profile.h"
 #include "lobby/Servermessage.h"
 #include "lobby/Signon.h"
 
@@ -99,6 +100,7 @@ TfrmQuillVane::~TfrmQuillVane() {
   frmGamePass = nullptr;
   frmNewPassword = nullptr;
   frmPass = nullptr;
+  frmProfile = nullptr;
   frmSignOn = nullptr;
   frmServerMessage = nullptr;
 }
@@ -129,6 +131,7 @@ void TfrmQuillVane::FormCreate() {
   frmPass = new TfrmPass(frmMainServer);
   frmSignOn = new TfrmSignOn(*this, frmMainServer);
   frmServerMessage = new TfrmServerMessage(frmMainServer);
+  frmProfile = new TfrmProfile(*this, frmMainServer);
 }
 
 // --- InitLobby and the settings ---------------------------------------------------------------

@@ -25,6 +25,8 @@ class TfrmSignOn;
 
 inline constexpr int kGroupEventRingSize = 128;
 inline constexpr int kPendingStandingCapacity = 64;
+inline constexpr int kMuteListCapacity = 100;
+inline constexpr int kChatFloodSlots = 4;
 
 // NetSprocket player types of a sign-on.
 enum : std::int32_t { kMemberPlayerType = 0, kGuestPlayerType = 1 };
@@ -155,6 +157,31 @@ class TfrmQuillVane : public QWidget {
   // The registered send of every lobby message; its failures are shown.
   OSStatus SendLobbyMessage(lobby::LobbyMessage& message);
 
+  // --- Chat commands, flood control, mutes and pages ------------------------------------------
+  // The player whose name (followed by a blank when blank is set) begins text, ignoring case;
+  // the longest such name wins. 0 when none, with the reason in the transcript.
+  NSpPlayerID FindPlayerByNamePrefix(const std::string& text, std::size_t& matchLength,
+                                     bool blank);
+  // False when the list is full: the player is not muted.
+  bool SetPlayerMuted(NSpPlayerID id, bool mute);
+  bool IsPlayerMuted(NSpPlayerID id, int* index = nullptr) const;
+  void SendPage(NSpGameReference game, NSpPlayerID id);
+  // Room chat and pages: true refuses the line (and extends the block).
+  bool IsChatFlooding();
+  void ShowPageReceived(NSpGameReference game, NSpPlayerID sender);
+
+  // --- Profiles (Profile.cpp) ----------------------------------------------------------------
+  void SendProfileRequest(NSpPlayerID id);
+
+  // --- Icon and banner cache ------------------------------------------------------------------
+  void HandleBannerOffer(const lobby::BannerOffer& offer);
+  void StoreGameIcon(const lobby::ImageData& icon);
+  void StoreBannerImage(const lobby::ImageData& banner);
+  void RequestGameIcon(NSpGameReference game, std::int16_t id);
+  void RequestBanner(NSpGameReference game, std::int16_t id);
+  bool LoadGameIcon(std::int16_t id);
+  bool LoadBanner(std::int16_t id);
+
   // --- State: connection and settings -------------------------------------------------------
   TLobbySettings Settings;
   QStringList HostList1;  // item 0 the default server address, item 1 the port "31765"
@@ -232,6 +259,17 @@ class TfrmQuillVane : public QWidget {
   lobby::TLobbyStandingMessage PendingStandings[kPendingStandingCapacity] = {};
   std::int16_t PendingStandingCount = 0;
   lobby::TLobbyPlayerRecord MyRow{};
+
+  // --- State: chat --------------------------------------------------------------------------
+  // Kept for the whole run, whatever the sign-ons.
+  NSpPlayerID MuteList[kMuteListCapacity] = {};
+  std::int16_t MuteCount = 0;
+  // Packed times of the last four room-chat lines let through, the oldest first; slot 0 also
+  // holds the end of a flood block.
+  std::uint32_t gChatFloodTimes[kChatFloodSlots] = {};
+
+  // --- State: banner ------------------------------------------------------------------------
+  char BannerLink[256] = "";  // empty: the banner opens nothing
 
  signals:
   // Every lobby sound that its rules let play (tests watch it).

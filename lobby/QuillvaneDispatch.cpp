@@ -113,7 +113,9 @@ void TfrmQuillVane::PollLobbyMessages() {
           case kLobbyPrivateChatMessage: {
             std::string body;
             const std::string sender = LobbyPlayerName(game, m->from);
-            if (sender.empty() || !ReadText(m, TextForm::kChat, kChatLimit + 1, &body)) break;
+            if (IsPlayerMuted(m->from) || sender.empty() ||
+                !ReadText(m, TextForm::kChat, kChatLimit + 1, &body))
+              break;
             const bool privately = m->what == kLobbyPrivateChatMessage;
             frmMainServer->AddLobbyChatLine(ChatLine(WithoutControls(body), sender,
                                                      privately ? '*' : '<', privately ? '*' : '>'));
@@ -211,10 +213,26 @@ void TfrmQuillVane::PollLobbyMessages() {
             if (ReadPremierRooms(m, &mask)) PremierRoomMask = mask;
             break;
           }
-          default:
-            // Pages (563) come with the chat commands; banners and icons (544, 573, 574) with the
-            // image cache. 515, 517 have no effect.
+          case kLobbyPageMessage:
+            if (!IsPlayerMuted(m->from)) ShowPageReceived(game, m->from);
             break;
+          case kLobbyBannerOfferMessage: {
+            BannerOffer offer;
+            if (ReadBannerOffer(m, &offer)) HandleBannerOffer(offer);
+            break;
+          }
+          case kLobbyIconDataMessage: {
+            ImageData icon;
+            if (ReadIconData(m, &icon)) StoreGameIcon(icon);
+            break;
+          }
+          case kLobbyBannerDataMessage: {
+            ImageData banner;
+            if (ReadBannerData(m, &banner)) StoreBannerImage(banner);
+            break;
+          }
+          default:
+            break;  // 515, 517 have no effect
         }
       }
       NSpMessage_Release(game, m);
@@ -309,17 +327,6 @@ void TfrmQuillVane::SetGameTypeCodes(const GameTypes& types) {
     GameTypeCodes[i] = types.codes[i];
     if (types.codes[i] == LobbyCreatorCode)
       HostingPort = std::uint16_t(ServerPort + 10 * i - 7331);
-  }
-}
-
-void TfrmQuillVane::SetGameTypeIcons(const std::vector<GameIcon>& icons) {
-  GameTypeCodeCount = std::int32_t(std::min<std::size_t>(icons.size(), kMaxGameTypes));
-  for (int i = 0; i < GameTypeCodeCount; ++i) {
-    const GameIcon& icon = icons[std::size_t(i)];
-    GameTypeCodes[i] = icon.creatorCode;
-    if (icon.creatorCode == LobbyCreatorCode)
-      HostingPort = std::uint16_t(ServerPort + 10 * i - 7331);
-    GameTypeIcons[i] = icon.iconId;
   }
 }
 

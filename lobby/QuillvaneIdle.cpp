@@ -9,6 +9,7 @@
 #include "engine/TextMaps.h"
 #include "lobby/Mainserver.h"
 #include "lobby/PackedTime.h"
+#include "lobby/Profile.h"
 #include "lobby/Quillvane.h"
 
 using namespace lobby;
@@ -126,7 +127,10 @@ void TfrmQuillVane::LobbyIdle() {
         "might try leaving and connecting again as space may open up on the primary VarnoWorld at "
         "any time.  Our apologies for the inconvenience.");
   }
-  // A taken profile reply is shown by the profile dialog, which comes with the profiles.
+  if (ProfileShowPending) {
+    ProfileShowPending = 0;
+    frmProfile->ShowProfile();
+  }
   ProcessRoomEvents();
   KeepAliveTick();
   RunLobbyTimers();

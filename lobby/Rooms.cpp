@@ -35,15 +35,20 @@ OSStatus GroupCall(bool add, NSpGameReference game, NSpGroupID group, NSpPlayerI
 
 }  // namespace
 
+std::string LobbyPlayerName(const NSpPlayerInfo& info) {
+  char name[32];
+  const std::size_t n = std::min<std::size_t>(info.name[0], 31);
+  std::memcpy(name, info.name + 1, n);
+  name[n] = 0;
+  MacRomanToWindows(name);
+  return name;
+}
+
 std::string LobbyPlayerName(NSpGameReference game, NSpPlayerID player) {
   NSpPlayerInfoPtr info = nullptr;
   if (!game || NSpPlayer_GetInfo(game, player, &info) != 0) return {};
-  char name[32];
-  const std::size_t n = std::min<std::size_t>(info->name[0], 31);
-  std::memcpy(name, info->name + 1, n);
-  name[n] = 0;
+  const std::string name = LobbyPlayerName(*info);
   NSpPlayer_ReleaseInfo(game, info);
-  MacRomanToWindows(name);
   return name;
 }
 

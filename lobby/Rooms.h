@@ -56,6 +56,7 @@ class TLobbyRoomList {
 
 // A player's name as the server's player list gives it, in Windows text; empty when unknown.
 std::string LobbyPlayerName(NSpGameReference game, NSpPlayerID player);
+std::string LobbyPlayerName(const NSpPlayerInfo& info);
 
 // The group calls on the user-interface thread, each through the program's bounded wait so the
 // windows keep painting while the server answers.

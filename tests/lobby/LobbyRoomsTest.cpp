@@ -225,7 +225,7 @@ TEST_F(LobbyClientTest, RoomChatGoesToTheRoomAndShowsTheSendersRealName) {
       ReadText(reinterpret_cast<const NSpMessageHeader*>(r.bytes.data()), TextForm::kChat, 512,
                &sent);
   EXPECT_EQ(sent, "<Ann> hello Ivy");
-  for (const char* line : {"/msg Ivy hi", "/whatever", "admin please"}) {
+  for (const char* line : {"/msg", "/whatever", "admin please"}) {
     frmMainServer->gQSvTypeTEHandle->setText(line);
     frmMainServer->ProcessChatLine();
   }
