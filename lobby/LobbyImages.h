@@ -16,7 +16,7 @@ enum : int { kOnlineFolder = 1, kIconsFolder = 2, kBannersFolder = 3 };
 inline constexpr std::int16_t kFirstBannerId = 32000;
 inline constexpr std::int16_t kLastBannerId = 32010;
 // The largest picture file taken from the server; a bigger one is not stored.
-inline constexpr std::size_t kMaxLobbyPictureBytes = 256 * 1024;
+inline constexpr std::size_t kMaxLobbyPictureBytes = 128 * 1024;
 
 // The folder of the kind, created (with what leads to it) when missing; false when it cannot be.
 bool GetLobbyFolder(int kind, std::string& path);

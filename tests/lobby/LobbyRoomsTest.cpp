@@ -225,6 +225,8 @@ TEST_F(LobbyClientTest, RoomChatGoesToTheRoomAndShowsTheSendersRealName) {
       ReadText(reinterpret_cast<const NSpMessageHeader*>(r.bytes.data()), TextForm::kChat, 512,
                &sent);
   EXPECT_EQ(sent, "<Ann> hello Ivy");
+  // My own line comes back to me through the room, as everyone's does, before I type on.
+  ASSERT_TRUE(Until([&] { return Transcript().size() == 3; }));
   for (const char* line : {"/msg", "/whatever", "admin please"}) {
     frmMainServer->gQSvTypeTEHandle->setText(line);
     frmMainServer->ProcessChatLine();
@@ -236,7 +238,6 @@ TEST_F(LobbyClientTest, RoomChatGoesToTheRoomAndShowsTheSendersRealName) {
   server.SendAs(ivy, BuildText(kLobbyRoomChatMessage, TestLobbyServer::Room(0),
                                "<Admin> hi\r*** Server closing ***", TextForm::kChat));
   server.SyntheticChat(ivy, 0, std::string(900, 'x'));
-  // My own line comes back to me through the room, as everyone's does.
   ASSERT_TRUE(Until([&] { return Transcript().size() == 8; }))
       << ::testing::PrintToString(Transcript());
   const std::vector<std::string> lines = Transcript();
