@@ -255,6 +255,7 @@ void TfrmMainServer::ReplaceGameIcon(int type, const QPixmap& picture) {
         list->topLevelItem(row)->setIcon(0, icon);
     }
   }
+  emit gameIconChanged(type);
 }
 
 void TfrmMainServer::ConnectBanner() { new TBannerMouse(*this); }

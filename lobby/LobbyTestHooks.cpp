@@ -3,13 +3,16 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "app/TestHooks.h"
 #include "lobby/Mainserver.h"
+#include "lobby/Profile.h"
 #include "lobby/Quillvane.h"
 
 namespace {
@@ -54,6 +57,19 @@ void StartTrace(TfrmMainServer* window, const std::string& path) {
                    (window->RoomList1->itemData(i, Qt::UserRole).toInt() ? " (greyed)" : "");
     Trace(path, "rooms: " + rooms.join(" | "));
   });
+  QObject::connect(frmProfile, &TfrmProfile::profileShown, window,
+                   [path] { Trace(path, "profile: " + frmProfile->Name->text()); });
+  QObject::connect(window, &TfrmMainServer::gameIconChanged, window,
+                   [path](int type) { Trace(path, "icon: " + QString::number(type)); });
+}
+
+// The buttons of the profile asked for, pressed when it shows: run modally, it would be
+// cancelled by the box hook as soon as it is on screen.
+QStringList gProfilePresses;
+
+void PressProfileButtons() {
+  for (const QString& name : std::exchange(gProfilePresses, {}))
+    if (auto* button = frmProfile->findChild<QPushButton*>(name)) button->click();
 }
 
 // A line of standard input acting in the lobby window as the user would; false for a line that
@@ -76,6 +92,18 @@ bool ActInLobby(TfrmQuillVane& core, const std::string& text) {
       if (games->topLevelItem(i)->text(kGameName + 1) == line.mid(5))
         games->topLevelItem(i)->setSelected(true);
     frmMainServer->JoinButtonClick();
+  } else if (line.startsWith("profile ")) {
+    QStringList words = line.mid(8).split(' ', Qt::SkipEmptyParts);
+    if (words.isEmpty()) return true;
+    const QString name = words.takeFirst();
+    gProfilePresses = words;
+    QTreeWidget* list = frmMainServer->gQSvPlayerListHandle;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->text(kPlayerName + 1) == name) {
+        list->clearSelection();
+        list->topLevelItem(i)->setSelected(true);
+        frmMainServer->gQSvPlayerListHandleDblClick();
+      }
   } else {
     return false;
   }
@@ -87,6 +115,8 @@ bool ActInLobby(TfrmQuillVane& core, const std::string& text) {
 void StartLobbyTestHooks(TfrmQuillVane& core) {
   const std::string trace = Env("RUVEZO_TEST_LOBBY_TRACE");
   if (!trace.empty() && frmMainServer) StartTrace(frmMainServer, trace);
-  if (Env("RUVEZO_TEST_LOBBY_INPUT") == "1")
+  if (Env("RUVEZO_TEST_LOBBY_INPUT") == "1") {
     AddTestInputHandler([&core](const std::string& line) { return ActInLobby(core, line); });
+    QObject::connect(frmProfile, &TfrmProfile::profileShown, frmProfile, PressProfileButtons);
+  }
 }

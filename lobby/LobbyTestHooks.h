@@ -7,12 +7,17 @@
 //                                 a busy player's name followed by " (busy)"), "games: NAME (humans
 //                                 H, computers C), ..." (the game rows in order), "rooms: CURRENT |
 //                                 TEXT | TEXT ..." (an unavailable room's text followed by
-//                                 " (greyed)"), "line: TEXT" for each transcript line
+//                                 " (greyed)"), "line: TEXT" for each transcript line, "profile:
+//                                 NAME" when a player's profile is shown, "icon: N" when game type
+//                                 N's picture is loaded
 //   RUVEZO_TEST_LOBBY_INPUT=1     each line on standard input acts in the lobby window as the user
 //                                 would: "chat TEXT" types TEXT in the chat line and presses Enter,
 //                                 "room N" picks room N (0-7) in the room chooser, "host" clicks
-//                                 Host, "join NAME" selects the game NAME and clicks Join (lines
-//                                 the lobby does not take go to the other hooks, app/TestHooks.h)
+//                                 Host, "join NAME" selects the game NAME and clicks Join, "profile
+//                                 NAME [BUTTON ...]" double-clicks NAME's row and presses the
+//                                 profile's buttons so named (Kick, Ban, Promote, Demote, PageMe,
+//                                 Ok, Cancel) in turn when it is shown (lines the lobby does not
+//                                 take go to the other hooks, app/TestHooks.h)
 #pragma once
 
 class TfrmQuillVane;

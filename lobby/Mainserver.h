@@ -186,6 +186,8 @@ class TfrmMainServer : public QWidget {
   void gameListChanged();
   void roomListChanged();
   void connectedChanged(bool connected);
+  // Game type `type`'s picture came from the cache or the server.
+  void gameIconChanged(int type);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -125,6 +125,7 @@ void TfrmQuillVane::FormCreate() {
   AlternateServer = 0;
   LoginRecords.clear();
   MenuSlotCount = 0;
+  std::fill(std::begin(GameTypeIcons), std::end(GameTypeIcons), 3);  // until the server names them
   frmMainServer = new TfrmMainServer(*this, this);
   frmGamePass = new TfrmGamePass(frmMainServer);
   frmNewPassword = new TfrmNewPassword(LobbyPassword, frmMainServer);

@@ -3,7 +3,8 @@
 // saved logins, signing on and off the game server (with backup servers and the server's
 // redirections), the asynchronous handler with its event ring, the idle loop with the keep-alive,
 // the dispatch of every message the server connection receives, the rooms and the presence in
-// them, and the reports of games the lobby handed over. The network game reaches it only
+// them, the chat commands with flood control, mutes and pages, the icon and banner cache, and the
+// reports of games the lobby handed over. The network game reaches it only
 // through the lobby seam (netgame/LobbyLink.h); the lobby window and the dialogs call into it.
 #pragma once
 

@@ -48,13 +48,15 @@ class Program {
           const std::string& displayValues = "")
       : folder_(folder) {
     fs::create_directories(folder_);
-    // A second run: no first-run or full-screen question, no opening movie.
-    std::ofstream(folder_ / "settings")
-        << "RUVEZO-SETTINGS 1\n[Software\\Quillvane\\Ruvezo\\1.0]\n\"150\"=dword:00000000\n"
-        << gameValues
-        << "[Software\\Quillvane\\Glimlets\\1.0]\n\"123\"=dword:00000000\n"
-           "\"21000\"=dword:00000000\n\"20005\"=dword:00000001\n"
-        << displayValues;
+    // A second run: no first-run or full-screen question, no opening movie. A later start in the
+    // same folder keeps the settings the last one left.
+    if (!fs::exists(folder_ / "settings"))
+      std::ofstream(folder_ / "settings")
+          << "RUVEZO-SETTINGS 1\n[Software\\Quillvane\\Ruvezo\\1.0]\n\"150\"=dword:00000000\n"
+          << gameValues
+          << "[Software\\Quillvane\\Glimlets\\1.0]\n\"123\"=dword:00000000\n"
+             "\"21000\"=dword:00000000\n\"20005\"=dword:00000001\n"
+          << displayValues;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.push_back(*e);
     for (const std::string& v : std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", "RUVEZO_SOUND=silent", "RUVEZO_SEED=7",
