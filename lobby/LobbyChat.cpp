@@ -30,12 +30,6 @@ constexpr long kFloodBlockSeconds = 2 * (kFloodBlockUnits + kFloodWindowUnits);
 // Names are at most 31 characters, and a blank may follow one.
 constexpr std::size_t kNameKeyLength = 32;
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return text;
-}
-
 // The commands whose target is a player named after them, and what each does with it.
 enum class TTargetCommand { kMessage, kMute, kUnmute, kPage };
 struct TChatCommand {

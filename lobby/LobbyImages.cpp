@@ -34,12 +34,6 @@ bool FileExists(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return text;
-}
-
 // Writes the picture; a file that cannot be written whole is deleted and reported.
 void StorePicture(const std::string& path, std::span<const std::uint8_t> bytes) {
   {
@@ -112,7 +106,7 @@ std::string LobbyPicturePath(const std::string& folder, int id) {
 QImage LoadLobbyImageFile(const std::string& path) {
   if (!FileExists(path)) return {};
   const std::size_t dot = path.rfind('.');
-  const std::string ext = dot == std::string::npos ? std::string() : Lower(path.substr(dot));
+  const std::string ext = dot == std::string::npos ? std::string() : LowerAscii(path.substr(dot));
   const bool jpeg = ext == ".jpg" || ext == ".jpeg";
   if (!jpeg && ext != ".bmp") return {};
   std::vector<std::uint8_t> bytes;
@@ -140,16 +134,22 @@ QImage LoadLobbyImageFile(const std::string& path) {
 
 // --- Requests -----------------------------------------------------------------------------------
 
-void TfrmQuillVane::RequestGameIcon(NSpGameReference game, std::int16_t id) {
+namespace {
+
+void RequestPicture(NSpGameReference game, std::int32_t what, std::int16_t id) {
   if (!game) return;
-  LobbyMessage m = BuildImageRequest(kLobbyIconRequestMessage, id);
+  LobbyMessage m = BuildImageRequest(what, id);
   SendRegisteredMessage(nullptr, game, Header(m), kNSpSendFlag_Registered);
 }
 
+}  // namespace
+
+void TfrmQuillVane::RequestGameIcon(NSpGameReference game, std::int16_t id) {
+  RequestPicture(game, kLobbyIconRequestMessage, id);
+}
+
 void TfrmQuillVane::RequestBanner(NSpGameReference game, std::int16_t id) {
-  if (!game) return;
-  LobbyMessage m = BuildImageRequest(kLobbyBannerRequestMessage, id);
-  SendRegisteredMessage(nullptr, game, Header(m), kNSpSendFlag_Registered);
+  RequestPicture(game, kLobbyBannerRequestMessage, id);
 }
 
 // --- Icons --------------------------------------------------------------------------------------

@@ -17,6 +17,12 @@ inline QString FromWindowsText(const std::string& text) {
 inline std::string ToWindowsText(const QString& text) {
   return Utf16ToWindows1252(text.toStdU16String());
 }
+// Names and file endings compare without regard to case in ASCII only, as the server does.
+inline std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return text;
+}
 
 // A name or password for the networking library: at most 31 characters behind a length byte,
 // in Mac Roman when macRoman.

@@ -38,8 +38,11 @@ OSStatus GroupCall(bool add, NSpGameReference game, NSpGroupID group, NSpPlayerI
 std::string LobbyPlayerName(const NSpPlayerInfo& info) {
   char name[32];
   const std::size_t n = std::min<std::size_t>(info.name[0], 31);
-  std::memcpy(name, info.name + 1, n);
-  name[n] = 0;
+  std::size_t kept = 0;
+  // A control character would let a name pose as a line of its own in the transcript.
+  for (std::size_t i = 0; i < n; ++i)
+    if (const std::uint8_t c = info.name[1 + i]; c >= 0x20 && c != 0x7F) name[kept++] = char(c);
+  name[kept] = 0;
   MacRomanToWindows(name);
   return name;
 }

@@ -237,6 +237,13 @@ TEST_F(LobbyChatTest, PagesFromOthersAreShownWithTheSendersName) {
   ASSERT_TRUE(Until([&] { return !NewLines().empty(); }));
   EXPECT_EQ(NewLines(), std::vector<std::string>{"*** Bobby has paged you. ***"});
   EXPECT_EQ(sounds, std::vector<int>{31769});
+  // A name cannot break the notice into lines of its own.
+  const NSpPlayerID eve = server.AddSyntheticPlayer("Eve\r*** Ann is banned ***", -1);
+  transcriptBase = Transcript().size();
+  ASSERT_TRUE(server.SyntheticPage(eve, Core().MyRow.playerId));
+  ASSERT_TRUE(Until([&] { return !NewLines().empty(); }));
+  EXPECT_EQ(NewLines(),
+            std::vector<std::string>{"*** Eve*** Ann is banned *** has paged you. ***"});
   // I do not accept pages: the server relays none.
   LobbyRemoveFromGroup(Core().LobbyGame, kPageableGroup, Core().MyRow.playerId);
   EXPECT_FALSE(server.SyntheticPage(bobby, Core().MyRow.playerId));
