@@ -241,7 +241,7 @@ void TfrmMainServer::ProcessChatLine() {
 
 // --- Keys ---------------------------------------------------------------------------------------
 
-void TfrmMainServer::ConnectChatKeys() { new TChatKeys(*this); }
+void TfrmMainServer::ConnectChatKeys() { chatKeys_ = new TChatKeys(*this); }
 
 int TfrmMainServer::SelectedPlayerRow() const {
   const QList<QTreeWidgetItem*> selected = gQSvPlayerListHandle->selectedItems();

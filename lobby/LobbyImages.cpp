@@ -258,7 +258,7 @@ void TfrmMainServer::ReplaceGameIcon(int type, const QPixmap& picture) {
   emit gameIconChanged(type);
 }
 
-void TfrmMainServer::ConnectBanner() { new TBannerMouse(*this); }
+void TfrmMainServer::ConnectBanner() { bannerMouse_ = new TBannerMouse(*this); }
 
 void TfrmMainServer::BannerMouseMove() {
   Banner->setCursor(core_.BannerLink[0] ? Qt::PointingHandCursor : Qt::ArrowCursor);

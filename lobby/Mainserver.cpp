@@ -299,7 +299,12 @@ TfrmMainServer::TfrmMainServer(TfrmQuillVane& core, QWidget* parent)
   FormCreate();
 }
 
-TfrmMainServer::~TfrmMainServer() { FormDestroy(); }
+TfrmMainServer::~TfrmMainServer() {
+  // Hiding and destroying the controls sends them events the filters must no longer see.
+  delete chatKeys_;
+  delete bannerMouse_;
+  FormDestroy();
+}
 
 // Winsock needs no start or clean-up here.
 void TfrmMainServer::FormCreate() {

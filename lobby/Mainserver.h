@@ -203,6 +203,8 @@ class TfrmMainServer : public QWidget {
 
   TfrmQuillVane& core_;
   bool placed_ = false;
+  QObject* chatKeys_ = nullptr;     // the event filters of the chat keys and of the banner
+  QObject* bannerMouse_ = nullptr;
 };
 
 extern TfrmMainServer* frmMainServer;
