@@ -12,7 +12,7 @@ packages=(
   libjpeg62-turbo-dev libasio-dev libsodium-dev libxrandr-dev
   binutils-mingw-w64-i686 espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-apps fonts-dejavu-core gstreamer1.0-tools
+  xvfb xauth x11-apps x11-utils openbox fonts-dejavu-core gstreamer1.0-tools
 )
 fuzz_packages=(clang libclang-rt-14-dev)
 

@@ -433,8 +433,9 @@ class TWindowSettingsHost : public TSettingsHost {
   void ScreenSize(int& width, int& height) override { DesktopSize(width, height); }
   void ShowScorePadAt(int top, int left, int height) override {
     if (!frmStatistics) return;
-    frmStatistics->move(left, top);
-    frmStatistics->resize(frmStatistics->width(), std::max(height, 100));
+    // The client area's corner: a window manager honours it whether or not it has framed the
+    // window yet, where a frame's corner given too early would be taken for the client area's.
+    frmStatistics->setGeometry(left, top, frmStatistics->width(), std::max(height, 100));
     frmStatistics->show();
   }
   bool ScorePadShown() override { return frmStatistics && frmStatistics->isVisible(); }
@@ -443,9 +444,9 @@ class TWindowSettingsHost : public TSettingsHost {
       top = 50, left = 50, height = 300;
       return;
     }
-    // Where move() put it: the frame's corner, not the client area's.
-    top = frmStatistics->pos().y();
-    left = frmStatistics->pos().x();
+    // Where it was placed: the client area's corner.
+    top = frmStatistics->geometry().y();
+    left = frmStatistics->geometry().x();
     height = frmStatistics->height();
   }
   void MainWindowSize(int& width, int& height) override {
@@ -454,12 +455,14 @@ class TWindowSettingsHost : public TSettingsHost {
     height = frame.height();
   }
   void MainWindowPlace(int& top, int& left) override {
-    const QPoint frame = frmmain ? frmmain->NormalFramePlace : QPoint(100, 100);
-    top = frame.y();
-    left = frame.x();
+    const QPoint place = frmmain ? frmmain->NormalPlace : QPoint(100, 100);
+    top = place.y();
+    left = place.x();
   }
   void MoveMainWindow(int top, int left) override {
-    if (frmmain && !frmmain->isFullScreen()) frmmain->move(left, top);
+    // The client area's corner, as the Score Pad's.
+    if (frmmain && !frmmain->isFullScreen())
+      frmmain->setGeometry(QRect(QPoint(left, top), frmmain->size()));
   }
   int UserGameSpeed() override {
     return gAutoFinish && frmmain && frmmain->Flow ? frmmain->Flow->SavedGameSpeed : gGameSpeed;

@@ -609,10 +609,14 @@ void Tfrmmain::FormShow() {
 
 void Tfrmmain::StartUp() {
   CreateWindows();  // those not made yet (a test may make the main window alone)
-  // The Score Pad stays above the table, the full-screen table too.
-  if (frmStatistics && windowHandle()) {
-    frmStatistics->winId();
-    frmStatistics->windowHandle()->setTransientParent(windowHandle());
+  // The Score Pad and the bubbles stay above the table, the full-screen table too.
+  if (windowHandle()) {
+    for (QWidget* above :
+         std::initializer_list<QWidget*>{frmStatistics, frmBubble, bubLeft, bubCenter, bubRight}) {
+      if (!above) continue;
+      above->winId();
+      above->windowHandle()->setTransientParent(windowHandle());
+    }
   }
   frmLocation->SetPresenter([this](const TRect& r) {
     table_->Present(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
@@ -699,10 +703,13 @@ void Tfrmmain::changeEvent(QEvent* event) {
       AppRestore();
   }
   if (event->type() == QEvent::ActivationChange) {
-    if (isActiveWindow())
+    if (isActiveWindow()) {
       FormActivate();
-    else
+      // A window manager may put the table over the Score Pad shown before it.
+      if (frmStatistics && frmStatistics->isVisible()) frmStatistics->raise();
+    } else {
       FormDeactivate();
+    }
   }
 }
 
@@ -743,7 +750,7 @@ void Tfrmmain::HideSeatBubbles() {
 
 void Tfrmmain::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  if (!isFullScreen() && !isMinimized()) NormalFramePlace = pos();
+  if (!isFullScreen() && !isMinimized()) NormalPlace = geometry().topLeft();
   if (gGamePhase != 0) HideSeatBubbles();
 }
 

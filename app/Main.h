@@ -139,8 +139,8 @@ class Tfrmmain : public QMainWindow {
   // The window's outer rectangle in the table's coordinates: from the client's origin in a
   // window, the whole screen mapped through the table's scale in full screen.
   QRect WindowRectInTablePixels() const;
-  // Where the window's frame was last placed outside full screen, for the settings.
-  QPoint NormalFramePlace{100, 100};
+  // Where the window's client area was last placed outside full screen, for the settings.
+  QPoint NormalPlace{100, 100};
   void RefreshTable();
   int ClientHeight() const;
   TTableSurface* Table() const { return table_; }

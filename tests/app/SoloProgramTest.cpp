@@ -274,8 +274,8 @@ TEST_F(PlacedWindows, TheScorePadAndTheTableOpenWhereTheyWereClosed) {
       << "the screen's windows have no frames: the test would prove nothing "
       << frmStatistics->geometry().top() << " " << frmStatistics->frameGeometry().top() << " "
       << frmmain->geometry().top() << " " << frmmain->frameGeometry().top();
-  EXPECT_EQ(frmStatistics->pos(), QPoint(200, 120));
-  EXPECT_EQ(frmmain->pos(), QPoint(250, 150));
+  EXPECT_EQ(frmStatistics->geometry().topLeft(), QPoint(200, 120));
+  EXPECT_EQ(frmmain->geometry().topLeft(), QPoint(250, 150));
   frmmain->close();
   EXPECT_EQ(Stored("133"), "120,200,300");
   EXPECT_EQ(Stored("504"), "150,250");
@@ -336,6 +336,16 @@ TEST_F(FullScreenProgram, TheScorePadComesAboveTheTable) {
   EXPECT_TRUE(frmStatistics->isVisible());
   ASSERT_TRUE(frmStatistics->windowHandle());
   EXPECT_EQ(frmStatistics->windowHandle()->transientParent(), frmmain->windowHandle());
+}
+
+TEST_F(FullScreenProgram, TheBubblesComeAboveTheTable) {
+  gGamePhase = 30;
+  frmPlayers->Say(4, "Careful now.");
+  ASSERT_TRUE(bubRight->isVisible());
+  for (TfrmBubble* bubble : {frmBubble, bubLeft, bubCenter, bubRight}) {
+    ASSERT_TRUE(bubble->windowHandle());
+    EXPECT_EQ(bubble->windowHandle()->transientParent(), frmmain->windowHandle());
+  }
 }
 
 TEST_F(FullScreenProgram, UntickingFullScreenInThePreferencesLeavesIt) {
