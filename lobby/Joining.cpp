@@ -158,7 +158,7 @@ std::uint32_t gHostedGameSerial = 0;
 
 }  // namespace
 
-// --- The buttons and the game list ----------------------------------------------------------------
+// --- The buttons and the game list ---------------------------------------------------------------
 
 // The three clicks run one at a time, and none while a join waits for its answer.
 bool TfrmMainServer::BeginClick() {
@@ -232,7 +232,7 @@ void TfrmMainServer::UpdateGameButtons() {
   gQSvGameListHandleChange();
 }
 
-// --- Joining ----------------------------------------------------------------------------------------
+// --- Joining -------------------------------------------------------------------------------------
 
 void TfrmMainServer::JoinSelectedGame(NSpGameReference& game, NSpPlayerType type) {
   game = nullptr;
@@ -250,8 +250,8 @@ void TfrmMainServer::JoinSelectedGame(NSpGameReference& game, NSpPlayerType type
     }
     core_.ShowServerMessage(std::string("The selected game is a \"") + typeName +
                             "\" game.  You are currently running \"" + core_.LobbyGameName +
-                            "\" and cannot join.\nTo download \"" + typeName +
-                            "\" please visit " + kCommunitySite);
+                            "\" and cannot join.\nTo download \"" + typeName + "\" please visit " +
+                            kCommunitySite);
     return;
   }
   if (!core_.LobbyActionsEnabled) {
@@ -330,8 +330,8 @@ bool TfrmMainServer::ConnectToSelectedGame(NSpGameReference& game, std::string& 
         "Error getting host internet address.   The host may have stopped the game before you "
         "were able to join.");
   char publicAddress[16];
-  std::snprintf(publicAddress, sizeof publicAddress, "%u.%u.%u.%u", record[4], record[5],
-                record[6], record[7]);
+  std::snprintf(publicAddress, sizeof publicAddress, "%u.%u.%u.%u", record[4], record[5], record[6],
+                record[7]);
   NSpAddressReference address =
       NSpCreateIPAddressReference(publicAddress, std::to_string(core_.HostingPort).c_str());
   if (!address) return fail(kNoAddressText);
@@ -346,15 +346,13 @@ bool TfrmMainServer::ConnectToSelectedGame(NSpGameReference& game, std::string& 
                      MakeListCellRef(kGameHostAddress, row), list))
       return fail("Error getting host internal internet address");
     std::uint16_t internalPort = 0;
-    if (!GetListCell(&internalPort, sizeof internalPort, MakeListCellRef(kGameHostPort, row),
-                     list))
+    if (!GetListCell(&internalPort, sizeof internalPort, MakeListCellRef(kGameHostPort, row), list))
       return fail("Error getting host internal port number");
     address = NSpCreateIPAddressReference(internalAddress, std::to_string(internalPort).c_str());
     if (!address) return fail(kNoAddressText);
-    box.SetText(
-        QString("The host did not answer at its public address.  Trying its own address of "
-                "%1 in a moment...")
-            .arg(QString::fromLatin1(internalAddress)));
+    box.SetText(QString("The host did not answer at its public address.  Trying its own address of "
+                        "%1 in a moment...")
+                    .arg(QString::fromLatin1(internalAddress)));
     THoldOptions pause;
     pause.bound = kSecondAddressPause;
     pause.acceptInput = true;
@@ -378,7 +376,7 @@ bool TfrmMainServer::ConnectToSelectedGame(NSpGameReference& game, std::string& 
   return true;
 }
 
-// --- Hosting --------------------------------------------------------------------------------------
+// --- Hosting -------------------------------------------------------------------------------------
 
 bool TfrmMainServer::HostNewGame(NSpGameReference& game) {
   game = nullptr;
@@ -432,9 +430,8 @@ bool TfrmMainServer::HostNewGame(NSpGameReference& game) {
   ToPascal31(password.c_str(), true, pass);
   ToPascal31(core_.LobbyUserName, true, user);
   NSpGameReference hosted = nullptr;
-  const OSStatus r =
-      NSpGame_Host(&hosted, protocols, std::uint32_t(core_.MaxPlayers), name, pass, user, 0,
-                   kNSpClientServer, kNSpGameFlag_DontAdvertise);
+  const OSStatus r = NSpGame_Host(&hosted, protocols, std::uint32_t(core_.MaxPlayers), name, pass,
+                                  user, 0, kNSpClientServer, kNSpGameFlag_DontAdvertise);
   NSpProtocolList_Dispose(protocols);
   protocols = nullptr;
   if (r != 0 || !hosted) {
@@ -484,7 +481,7 @@ bool TfrmQuillVane::AskGamePassword(std::string& password) {
   return true;
 }
 
-// --- The address test -----------------------------------------------------------------------------
+// --- The address test ----------------------------------------------------------------------------
 
 bool TfrmQuillVane::GetLocalIPAddress(char (&text)[16]) const {
   // The lobby connection's own socket knows the address on the way out; the host name can
@@ -510,7 +507,8 @@ bool TfrmQuillVane::IsLocalAddressPublic(const char* text) const {
   return std::memcmp(&local.s_addr, MyAddressRecord + 4, 4) == 0;
 }
 
-// --- The host's answer and the hand-off ------------------------------------------------------------
+// --- The host's answer and the hand-off
+// ------------------------------------------------------------
 
 void TfrmMainServer::PollJoinResult(NSpGameReference& game, int& code) {
   if (code == kGameReadyJoined) {

@@ -17,20 +17,23 @@ std::unique_ptr<TestLobbyProcess> StartServerWithFreeHostingPort() {
   for (int attempt = 0; attempt < 20; ++attempt) {
     const int hosting = FreeLoopbackPort();
     if (hosting + 7331 > 65535) continue;
-    auto server =
-        std::make_unique<TestLobbyProcess>(std::vector<std::string>{"--port", std::to_string(hosting + 7331)});
+    auto server = std::make_unique<TestLobbyProcess>(
+        std::vector<std::string>{"--port", std::to_string(hosting + 7331)});
     if (server->Port() != 0) return server;
   }
   return nullptr;
 }
 
-// The game's settings of both copies: a short game, played fast, without waits for clicks.
+// The settings of both copies: a short game, played fast, without waits for clicks.
 constexpr const char* kQuickGame =
-    "\"102\"=dword:00000032\n"  // a game to 50 points
-    "\"110\"=dword:00000000\n"  // no click after each trick
-    "\"134\"=dword:00000000\n"  // no score roll
-    "\"116\"=dword:00000000\n";  // puppets without voices
-constexpr const char* kFastestDisplay = "\"20008\"=dword:00000000\n";
+    "\"102\"=dword:000000fa\n"     // a game to 250 points, the shortest
+    "\"16101\"=dword:00000000\n";  // no nil animation
+constexpr const char* kFastestDisplay =
+    "\"20008\"=dword:00000000\n"  // the fastest game speed
+    "\"110\"=dword:00000000\n"    // no click after each trick
+    "\"134\"=dword:00000000\n"    // no score roll
+    "\"116\"=dword:00000000\n"    // puppets without voices
+    "\"108\"=dword:00000000\n";   // no game messages
 
 std::vector<std::string> GameHooks(const fs::path& folder) {
   return {"RUVEZO_TEST_AUTOPLAY=1", "RUVEZO_TEST_MENU=1",
@@ -118,13 +121,12 @@ TEST(LobbyGameProgram, AGameHostedAndJoinedThroughTheLobbyIsHandedOverAndLeftBac
     const auto trace = p->Trace();
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "disconnected"), 0);
   }
-  ASSERT_TRUE(server->WaitForLine([](const std::string& l) {
-    return l.rfind("514 from ", 0) == 0 && Has(l, "\"Ann\"");
-  }));
+  ASSERT_TRUE(server->WaitForLine(
+      [](const std::string& l) { return l.rfind("514 from ", 0) == 0 && Has(l, "\"Ann\""); }));
   for (const char* who : {"\"Ann\"", "\"Bob\""}) {
     ASSERT_TRUE(server->WaitForLine([&](const std::string& l) {
       return l.rfind("group ", 0) == 0 && Has(l, std::string(who) + " left busy");
-    })) << who << "\n" << Describe(*server, ann, bob);
+    })) << who + ("\n" + Describe(*server, ann, bob));
   }
   EXPECT_EQ(ann.Terminate(), 0);
   EXPECT_EQ(bob.Terminate(), 0);

@@ -40,9 +40,9 @@ struct THostAnswer {
 };
 bool AnswerJoin(NSpGameReference, NSpJoinRequestMessage* m, void* context, unsigned char* reason) {
   auto* answer = static_cast<THostAnswer*>(context);
-  answer->seen.push_back({nsptest::FromPascal(m->name), nsptest::FromPascal(m->password),
-                          std::vector<std::uint8_t>(m->customData,
-                                                    m->customData + m->customDataLen)});
+  answer->seen.push_back(
+      {nsptest::FromPascal(m->name), nsptest::FromPascal(m->password),
+       std::vector<std::uint8_t>(m->customData, m->customData + m->customDataLen)});
   reason[0] = std::uint8_t(answer->reason.size());
   std::memcpy(reason + 1, answer->reason.data(), answer->reason.size());
   return answer->approve;
@@ -194,15 +194,17 @@ TEST_F(LobbyJoiningTest, HostingListsTheGameMarksMeBusyHandsItOverAndItsEndWithd
   // A second game while this one is listed fails with the text, binding nothing more.
   messages.clear();
   frmMainServer->HostButtonClick();
-  EXPECT_EQ(messages,
-            (std::vector<std::string>{"You can only host one game at a time on any given machine."}));
+  EXPECT_EQ(
+      messages,
+      (std::vector<std::string>{"You can only host one game at a time on any given machine."}));
   EXPECT_EQ(Codes(), (std::vector<int>{kGameReadyHosted, kGameReadyNone}));
   EXPECT_EQ(Core().HostedGame, game);
 
   ASSERT_EQ(Link().EndLobbyGame(game), 0);
   EXPECT_EQ(game, nullptr);
   gHandOffs.clear();
-  ASSERT_TRUE(Until([&] { return server.Count(kLobbyGameRemovedMessage, ann_) == 1 && !AnnIsBusy(); }));
+  ASSERT_TRUE(
+      Until([&] { return server.Count(kLobbyGameRemovedMessage, ann_) == 1 && !AnnIsBusy(); }));
   EXPECT_EQ(server.Listings().count(ann_), 0u);
   EXPECT_EQ(GameRow("Ann's Game"), -1);
   EXPECT_EQ(Core().HostedGame, nullptr);
@@ -216,8 +218,9 @@ TEST_F(LobbyJoiningTest, HostingOnAPortInUseFailsAndHandsOverNothing) {
   Core().HostingPort = nsptest::Host(nsptest::Transport::kTcp, &other);
   frmMainServer->HostButtonClick();
   other.Dispose();
-  EXPECT_EQ(messages,
-            (std::vector<std::string>{"You can only host one game at a time on any given machine."}));
+  EXPECT_EQ(
+      messages,
+      (std::vector<std::string>{"You can only host one game at a time on any given machine."}));
   EXPECT_EQ(Codes(), (std::vector<int>{kGameReadyNone}));
   EXPECT_EQ(Core().HostedGame, nullptr);
   EXPECT_EQ(Core().OpenGameCount, 0);
@@ -277,7 +280,8 @@ TEST_F(LobbyJoiningTest, AJoinSendsTheGamesPasswordWaitsForTheAnswerAndHandsOver
   EXPECT_EQ(messages, (std::vector<std::string>(3, patience)));
   EXPECT_EQ(Core().RoomList.GetCurrentIndex(), 0);
 
-  ASSERT_TRUE(Until([&] { return gHandOffs.size() >= 2 && gHandOffs.back().code != kGameReadyNone; }));
+  ASSERT_TRUE(
+      Until([&] { return gHandOffs.size() >= 2 && gHandOffs.back().code != kGameReadyNone; }));
   EXPECT_EQ(gHandOffs.back().code, kGameReadyJoined);
   EXPECT_NE(gHandOffs.back().game, nullptr);
   EXPECT_EQ(frmMainServer->PendingJoinGame, nullptr);
@@ -285,9 +289,9 @@ TEST_F(LobbyJoiningTest, AJoinSendsTheGamesPasswordWaitsForTheAnswerAndHandsOver
   EXPECT_EQ(answer_.seen[0].name, "Ann");
   EXPECT_EQ(answer_.seen[0].password, "gamepw") << "never the lobby password";
   const TJoinCustomData data = Core().PeerJoinData;
-  EXPECT_EQ(answer_.seen[0].custom, std::vector<std::uint8_t>(
-                                        reinterpret_cast<const std::uint8_t*>(&data),
-                                        reinterpret_cast<const std::uint8_t*>(&data) + sizeof data));
+  EXPECT_EQ(answer_.seen[0].custom,
+            std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(&data),
+                                      reinterpret_cast<const std::uint8_t*>(&data) + sizeof data));
   ASSERT_TRUE(Until([&] { return AnnIsBusy(); }));
   EXPECT_EQ(Core().OpenGameCount, 1);
 
@@ -379,16 +383,18 @@ TEST_F(LobbyJoiningTest, TheChecksBeforeAJoinStopItWithTheirTexts) {
   Select("Bob's Cards");
   EXPECT_FALSE(frmMainServer->JoinButton->isEnabled());
   frmMainServer->gQSvGameListHandleDblClick();
-  EXPECT_EQ(messages, (std::vector<std::string>{
-                          "The selected game is a \"Quarry Cards\" game.  You are currently running "
-                          "\"Ruvezo\" and cannot join.\nTo download \"Quarry Cards\" please visit "
-                          "https://varnoworld.example/"}));
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "The selected game is a \"Quarry Cards\" game.  You are currently running "
+                "\"Ruvezo\" and cannot join.\nTo download \"Quarry Cards\" please visit "
+                "https://varnoworld.example/"}));
   // A game not open: the double click says so.
   messages.clear();
   Select("Full Table");
   frmMainServer->gQSvGameListHandleDblClick();
-  EXPECT_EQ(messages, (std::vector<std::string>{
-                          "Sorry, that game is not open for new players at this time."}));
+  EXPECT_EQ(
+      messages,
+      (std::vector<std::string>{"Sorry, that game is not open for new players at this time."}));
   // A cancelled password.
   messages.clear();
   Select("Dora's Game");
@@ -485,7 +491,8 @@ TEST_F(LobbyJoiningTest, AFailedFirstJoinIsTriedAtTheInternalAddressAfterThePaus
   frmMainServer->JoinButtonClick();
   EXPECT_GE(clock.elapsed(), 11000);
   ASSERT_NE(frmMainServer->PendingJoinGame, nullptr);
-  ASSERT_TRUE(Until([&] { return !gHandOffs.empty() && gHandOffs.back().code == kGameReadyJoined; }));
+  ASSERT_TRUE(
+      Until([&] { return !gHandOffs.empty() && gHandOffs.back().code == kGameReadyJoined; }));
   EXPECT_EQ(answer_.seen.size(), 1u);
 }
 

@@ -59,12 +59,13 @@ class Program {
           << displayValues;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.push_back(*e);
-    for (const std::string& v : std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", "RUVEZO_SOUND=silent", "RUVEZO_SEED=7",
-          "RUVEZO_TEST_LOBBY_INPUT=1", "RUVEZO_SETTINGS=" + (folder_ / "settings").string(),
-          "RUVEZO_DATA=" + (folder_ / "data").string(),
-          "RUVEZO_TEST_BOXES=" + (folder_ / "boxes").string(),
-          "RUVEZO_TEST_LOBBY_TRACE=" + (folder_ / "trace").string(), "RUVEZO_TEST_LOBBY=" + lobby,
-          "RUVEZO_TEST_SIGNON=" + signOn})
+    for (const std::string& v : std::vector<std::string>{
+             "QT_QPA_PLATFORM=offscreen", "RUVEZO_SOUND=silent", "RUVEZO_SEED=7",
+             "RUVEZO_TEST_LOBBY_INPUT=1", "RUVEZO_SETTINGS=" + (folder_ / "settings").string(),
+             "RUVEZO_DATA=" + (folder_ / "data").string(),
+             "RUVEZO_TEST_BOXES=" + (folder_ / "boxes").string(),
+             "RUVEZO_TEST_LOBBY_TRACE=" + (folder_ / "trace").string(),
+             "RUVEZO_TEST_LOBBY=" + lobby, "RUVEZO_TEST_SIGNON=" + signOn})
       env.push_back(v);
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;

@@ -47,7 +47,8 @@ TEST_F(LobbyClientTest, AMembersPointsTheRosterAndTheResultsReachTheServer) {
   EXPECT_EQ(Link().SendGameResults(table), 0);
 
   ASSERT_TRUE(Until([&] {
-    return server.Count(kLobbyPointsMessage, ann) == 2 && server.Count(kLobbyGameRosterMessage, ann) &&
+    return server.Count(kLobbyPointsMessage, ann) == 2 &&
+           server.Count(kLobbyGameRosterMessage, ann) &&
            server.Count(kLobbyGameResultsMessage, ann);
   }));
   std::vector<NSpPlayerID> pointsTo;
@@ -65,8 +66,7 @@ TEST_F(LobbyClientTest, AMembersPointsTheRosterAndTheResultsReachTheServer) {
 
   Summary roster, results;
   ASSERT_TRUE(ReadGameRoster(Header(server.Last(kLobbyGameRosterMessage, ann)->bytes), &roster));
-  ASSERT_TRUE(
-      ReadGameResults(Header(server.Last(kLobbyGameResultsMessage, ann)->bytes), &results));
+  ASSERT_TRUE(ReadGameResults(Header(server.Last(kLobbyGameResultsMessage, ann)->bytes), &results));
   EXPECT_EQ(Describe(roster), "Ann 0 human; Conrad 0; Bob 0 human; Vera 0; ");
   EXPECT_EQ(Describe(results), "Ann 512 human; Conrad -40; Bob 0 human; Vera 0; ");
   EXPECT_TRUE(results.extra.empty());
