@@ -9,12 +9,12 @@
 #include "engine/Rules.h"
 #include "engine/Tables.h"
 #include "engine/Utilities.h"
+#include "netgame/GameNetworking.h"
+#include "netgame/NetPlayers.h"
+#include "netgame/Roles.h"
 #include "scene/SoundEffects.h"
 
 namespace {
-
-// In a solo game this machine decides for every seat.
-bool ActsForSeat(TSeat /*seat*/) { return true; }
 
 bool Inside(const TFlowMessage& m, const TRect& r) { return PointInRect(m.x, m.y, r); }
 
@@ -30,18 +30,28 @@ bool NilRefused() {
 bool TGameFlow::BlindNilStep() {
   switch (PhaseStep) {
     case 0: {
-      if (!ActsForSeat(gCurrentBidder)) return false;
+      if (!ActsForPlayer(gCurrentBidder)) return false;
       bool handled = false;
       const std::int16_t decision = GetBlindNilDecision(gCurrentBidder, handled);
       if (decision != kBidNone) {
-        SoloBlindNilDecided(gCurrentBidder, decision);
+        if (IsSoloGame())
+          SoloBlindNilDecided(gCurrentBidder, decision);
+        else
+          SendBlindNilDecision(NetPlayerIdAt(gCurrentBidder), decision == kBidBlindNil);
         PhaseStep = 1;
       }
       return handled;
     }
     case 1:
-      return SoloBlindNilDone();
+      if (IsSoloGame()) return SoloBlindNilDone();
+      if (gCurrentBidder == 1) {
+        svc_.StartDeal(gHands[1], false);  // the local player's cards turn up
+        PhaseStep = 2;
+        return true;
+      }
+      return NetBlindNilStep(ActingSeat);
     case 2:
+      if (!IsSoloGame()) return NetBlindNilStep(ActingSeat);
       gGamePhase = kPhaseBidding;
       svc_.ShowBidTally();
       PhaseStep = 0;
@@ -120,17 +130,23 @@ bool TGameFlow::SoloBlindNilDone() {
 
 bool TGameFlow::BiddingStep() {
   if (PhaseStep == 0) {
-    if (!ActsForSeat(gCurrentBidder)) return false;
+    if (!ActsForPlayer(gCurrentBidder)) return false;
     bool handled = false;
     const TBid bid = GetBid(gCurrentBidder, handled);
     if (bid != kBidNone) {
-      SoloBidMade(gCurrentBidder, bid);
+      if (IsSoloGame())
+        SoloBidMade(gCurrentBidder, bid);
+      else
+        SendBid(NetPlayerIdAt(gCurrentBidder), bid);
       PhaseStep = 1;
     }
     return handled;
   }
   if (PhaseStep == 1) {
-    SoloBiddingDone();
+    if (IsSoloGame())
+      SoloBiddingDone();
+    else
+      NetBiddingStep();
     return true;
   }
   return false;
@@ -149,14 +165,19 @@ TBid TGameFlow::GetBid(TSeat seat, bool& handled) {
       return ComputerBidPlayer1();
     }
     if (!ShowBidButtons()) return kBidNone;  // the first call only draws the panel
-    ShowBidPrompt();
+    if (IsSoloGame()) ShowBidPrompt();
     const TBid bid = ReadBidInput(handled);
     if (bid != kBidNone) HideBidButtons();
     return bid;
   }
-  svc_.ShowGameMessage(svc_.SeatName(seat) + " is bidding...");
-  const int delay = gTalkingPuppets ? svc_.ThinkingDelay() + 10 * gGameSpeed
-                                    : static_cast<int>(svc_.ThinkingDelay() * 0.75);
+  int delay = 0;
+  if (IsSoloGame()) {
+    svc_.ShowGameMessage(svc_.SeatName(seat) + " is bidding...");
+    delay = gTalkingPuppets ? svc_.ThinkingDelay() + 10 * gGameSpeed
+                            : static_cast<int>(svc_.ThinkingDelay() * 0.75);
+  } else {
+    delay = RandomRange(45, 120);  // a computer seat of a network game, on the host
+  }
   if (!svc_.TimerElapsed(0, delay)) return kBidNone;
   handled = true;
   return ComputerBidForSeat(seat);
@@ -279,6 +300,7 @@ void TGameFlow::DecidePassing() {
 // ------------------------------------------------------------------------------
 
 bool TGameFlow::PassingStep() {
+  if (!IsSoloGame()) return NetPassingStep();
   switch (PhaseStep) {
     case 0:
       return SoloPassingStart();
@@ -310,23 +332,26 @@ bool TGameFlow::SoloPassingStart() {
   }
   gPassCount = team13 > 4 ? 4 : team13;
   gPassSelection = kEmptyPass;
-  const std::string partner = svc_.SeatName(3);
-  std::string text;
-  if (gBids[1] > 0) {
-    static const char* const kLow[] = {"one low card.", "two low cards.", "three low cards.",
-                                       "four low cards."};
-    text = partner + " bid nil, pass " + kLow[gPassCount <= 3 ? gPassCount - 1 : 3];
-  } else {
-    static const char* const kHigh[] = {"one high card", "two high cards", "three high cards",
-                                        "four high cards"};
-    text = std::string(" You bid nil, pass ") + kHigh[gPassCount <= 3 ? gPassCount - 1 : 3] +
-           " to " + partner + " . ";
-  }
   svc_.HideScorePad();
   svc_.ShowPassButton(1);
   svc_.HideStatusText();
-  svc_.ShowGameMessage(text);
+  svc_.ShowGameMessage(PassInstruction(false));
   return false;
+}
+
+std::string TGameFlow::PassInstruction(bool network) const {
+  // The network game's pieces carry a blank of their own and end the text differently.
+  static const char* const kLow[2][4] = {
+      {"one low card.", "two low cards.", "three low cards.", "four low cards."},
+      {" one low card.", " two low cards.", " three low cards.", " four low cards."}};
+  static const char* const kHigh[2][4] = {
+      {"one high card", "two high cards", "three high cards", "four high cards"},
+      {" one high card", " two high cards", " three high cards", " four high cards"}};
+  const int piece = gPassCount >= 1 && gPassCount <= 3 ? gPassCount - 1 : 3;
+  const std::string partner = svc_.SeatName(3);
+  if (gBids[1] > 0) return partner + " bid nil, pass " + kLow[network][piece];
+  return std::string(" You bid nil, pass ") + kHigh[network][piece] + " to " + partner +
+         (network ? " ." : " . ");
 }
 
 bool TGameFlow::ReadPassInput(bool& confirmed) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Trick play, the scoring of a hand with the sandbag penalty, the move to the next hand and the
-// end of a solo game with its statistics.
+// end of a game: a solo game's statistics, a network game's rating and the lobby's reports.
 #include "app/GameFlow.h"
+#include "app/Gamehelpers.h"
 #include "app/Settings.h"
 #include "app/TestHooks.h"
 #include "engine/CardMemory.h"
@@ -9,23 +10,39 @@
 #include "engine/Rules.h"
 #include "engine/Scoring.h"
 #include "engine/Tables.h"
+#include "netgame/GameNetworking.h"
+#include "netgame/LobbyLink.h"
+#include "netgame/NetCommon.h"
+#include "netgame/NetPlayers.h"
+#include "netgame/NetSenders.h"
 #include "netgame/Roles.h"
 #include "scene/SoundEffects.h"
 
 bool TGameFlow::PlayStep() {
   switch (PhaseStep) {
     case 0: {
+      if (!ActsForPlayer(gCurrentPlayer)) return false;
       bool handled = false;
-      const int slot = GetCardToPlay(gCurrentPlayer, handled);
-      if (slot != -1) PlayChosenCard(gCurrentPlayer, slot);
+      const TSeat seat = gCurrentPlayer;
+      const int slot = GetCardToPlay(seat, handled);
+      if (slot == -1) return handled;
+      PlayChosenCard(seat, slot);
+      if (!IsSoloGame()) {
+        if (cardTiming) cardTiming("chosen", NetPlayerIdAt(seat), slot);
+        NSHSendPlayCardMessage(gNetGame, kNSpAllPlayers, NetPlayerIdAt(seat),
+                               static_cast<std::int16_t>(slot));
+        // Into the trick at once, as at the other tables on its arrival: every table then
+        // completes the trick, and ends its wait, at the same moment.
+        if (svc_.AnimationDone()) NetCardPlayed(ActingSeat);
+      }
       return handled;
     }
     case 1:
-      return SoloCardPlayed(ActingSeat);
+      return IsSoloGame() ? SoloCardPlayed(ActingSeat) : NetCardPlayed(ActingSeat);
     case 2:
       return WaitAfterTrick();
     case 3: {
-      const bool taken = SoloTrickWon();
+      const bool taken = IsSoloGame() ? SoloTrickWon() : NetTrickWon();
       if (taken) {
         if (gTrickNumber == 13)
           ScoreHand();
@@ -88,7 +105,7 @@ int TGameFlow::GetCardToPlay(TSeat seat, bool& handled) {
     return ComputerPlayPlayer1();
   }
   if (seat == 1) {
-    ShowTurnPrompt();
+    if (IsSoloGame()) ShowTurnPrompt();
     const int slot = ReadCardClick(handled);
     if (slot == -1) return -1;
     if (IsLegalPlay(gHands[1], slot)) return slot;
@@ -96,6 +113,8 @@ int TGameFlow::GetCardToPlay(TSeat seat, bool& handled) {
     return -1;
   }
   if (seat < 2 || seat > 4) return -1;
+  // A computer seat of a network game, on the host: a moment's thought before the card leaves.
+  if (!IsSoloGame() && !svc_.TimerElapsed(0, svc_.ThinkingDelay())) return -1;
   handled = true;
   return ComputerPlayForSeat(seat);
 }
@@ -124,7 +143,7 @@ void TGameFlow::PlayChosenCard(TSeat seat, int slot) {
     svc_.HideHandCard(slot);
     svc_.ClearCardHighlight();
     UserCardSlot = static_cast<std::int16_t>(slot);
-  } else {
+  } else if (IsSoloGame() || IsComputerPlayer(seat)) {
     TTrick trick = gTricks[gTrickNumber];
     trick[seat] = gHands[seat][slot];
     ReactToCard(seat, trick);
@@ -282,10 +301,20 @@ bool TGameFlow::FinishHand() {
   if (GameIsOver) {
     GameOver();
     PhaseStep = 7;
-  } else {
+  } else if (IsSoloGame()) {
     gTrickNumber = 0;
     svc_.ClearCardHighlight();
     NextHand();
+  } else {
+    gTrickNumber = 0;
+    svc_.ClearCardHighlight();
+    ResetHand();
+    gGamePhase = kPhaseBetweenHands;
+    PhaseStep = 0;
+    // Nobody is ready for the next hand before seeing this one's end; after a pass every
+    // record was, and the host would deal at once.
+    ClearHumanReady();
+    SendPlayerReadyForNextHand();
   }
   return true;
 }
@@ -305,6 +334,20 @@ void TGameFlow::GameOver() {
       gStreakLength = 1;
       gStreakIsWin = won ? 1 : 0;
     }
+  } else {
+    if (CountHumanPlayers() > 1 && NetPlayerRating(gMyNetPlayerIndex) != 0) {
+      UpdateRating(won);
+      const std::int32_t rating = NetPlayerRating(gMyNetPlayerIndex);
+      if (gNetGameFromLobby) Lobby().ReportPoints(rating);
+      SendRatingPoints(rating);
+    }
+    if (IsNetworkHost() && gNetGameFromLobby) {
+      if (const auto summary = TfrmGameHelpers::BuildPlayerSummary()) {
+        summary->entries[0].score = gTeamScores[0];
+        summary->entries[1].score = gTeamScores[1];
+        Lobby().SendGameResults(*summary);
+      }
+    }
   }
   ReportGameOver();
   svc_.SetScorePadPlace(1);
@@ -315,7 +358,7 @@ void TGameFlow::GameOver() {
 void TGameFlow::EndGame() {
   svc_.HideStatusText();
   svc_.HideScorePad();
-  ShowGameEnded(kPhaseIdle);
+  ShowGameEnded(IsSoloGame() ? kPhaseIdle : kPhaseNetGameOver);
 }
 
 void TGameFlow::ShowGameEnded(std::int8_t phase) {

@@ -125,5 +125,7 @@ class TFlowServices {
   virtual void LayoutWithChat() = 0;
   // The floating chat window in place of the chat area.
   virtual void ShowChatWindow() = 0;
+  // A network status text on the table; an empty one changes nothing.
+  virtual void ShowTableMessage(const std::string& text) = 0;
   virtual void RefreshPlugInList(int which) = 0;
 };

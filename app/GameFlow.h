@@ -7,24 +7,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/FlowServices.h"
 #include "engine/Cards.h"
-
-// Game phases (gGamePhase).
-enum : std::int8_t {
-  kPhaseNetGameOver = -1,   // a network game that is over
-  kPhaseIdle = 0,           // no game in progress
-  kPhaseGathering = 5,      // a network game gathering players
-  kPhaseBetweenHands = 10,  // a network game waiting until every player is ready
-  kPhaseDeal = 13,
-  kPhaseBlindNil = 15,
-  kPhaseBidding = 20,
-  kPhasePassing = 25,
-  kPhaseAwaitPlay = 29,  // a network joiner waiting for the host to begin play
-  kPhasePlay = 30,       // trick play, hand scoring and game over
-};
+#include "engine/Tables.h"
 
 // Auto-finish: the computer plays the local seat (gDemonstration lives with the engine tables).
 extern std::uint8_t gAutoFinish;
@@ -112,6 +100,29 @@ class TGameFlow {
   // new-game lines, an empty hand.
   void StartNetGame();
   void ResetNetHand();
+  // The host's deal once every player is ready; the start of the deal on every machine.
+  void HostDeal();
+  void ShowDealtHand();
+  // The entries every machine records a decision through; each moves the step to sub-step 1.
+  void SetBlindNilDecision(TSeat seat, bool blindNil);
+  // The steps after a decision: the next decider or bidder, or the passing or play.
+  bool NetBlindNilStep(TSeat seat);
+  void NetBiddingStep();
+  void NetPassingStart();
+  bool NetPassingStep();
+  void ReceivePassedCards(const TPass& cards);
+  void NetPassExchange();
+  void HostBeginPlay();
+  bool NetCardPlayed(TSeat seat);
+  void NetTrickComplete();
+  bool NetTrickWon();
+  void ShowNetTurnStatus(bool newHand);
+  void ShowNetTrickWinner(TSeat seat);
+  // The local player's rating after a rated game, from the other players' ratings.
+  void UpdateRating(bool won);
+  // A network game's card as it leaves this machine ("chosen") and as it is drawn in the trick
+  // ("drawn"), by player id and hand slot; set only to time the network (RUVEZO_TIMING).
+  static std::function<void(const char* event, std::int32_t id, int slot)> cardTiming;
 
   // --- Undo and auto-finish --------------------------------------------------------------------
   void ReserveUndoBid();
@@ -151,6 +162,13 @@ class TGameFlow {
   TSeat CardReactionSeat = 0;
   std::array<TUndoRecord, 14> UndoRecords{};
   std::int16_t HandNumber = 0;  // hands scored in this game
+  // The network hand: the cards passed from here, the partner's waiting for a click, the
+  // previous trick's winner named once at the next lead.
+  TPass MyPassedCards = kEmptyPass;
+  std::uint8_t PartnerPassArrived = 0;
+  std::uint8_t PassTakenIn = 0;  // the partner's cards were taken in; done once dealt again
+  std::string NetPreviousTrickText;
+  TSeat NetLastTrickWinner = 0;
   std::int16_t UndoRecordCount = 0;
 
  private:
@@ -160,6 +178,8 @@ class TGameFlow {
   int tutorPlayAdvice_ = kNoAdvice;
   void ForgetTutorAdvice() { tutorBidAdvice_ = tutorPlayAdvice_ = kNoAdvice; }
   void ExpressionsToPlain();
+  // What the local player is asked to pass, solo or at a network table.
+  std::string PassInstruction(bool network) const;
   // Cleared when the user asks so, a double rule after an earlier game, the two start totals.
   void AddNewGameScorePadLines();
   bool IsClick() const;

@@ -2,9 +2,12 @@
 // The services form: tick timers, sound routing and game messages.
 #include "app/Gamehelpers.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 
+#include "app/Main.h"
 #include "app/Settings.h"
 #include "engine/Tables.h"
 #include "engine/Utilities.h"
@@ -43,7 +46,15 @@ TfrmGameHelpers::TfrmGameHelpers(QWidget* parent) : QWidget(parent) {}
 bool TfrmGameHelpers::TimerElapsed(int slot, int delay) {
   if (slot < 0 || slot >= kTimerSlotCount) return true;  // no slot to wait on: never hang a step
   const std::uint64_t now = TickCount60();
-  if (Deadlines[slot] == 0) Deadlines[slot] = now + std::uint64_t(std::max(delay, 0));
+  if (Deadlines[slot] == 0) {
+    Deadlines[slot] = now + std::uint64_t(std::max(delay, 0));
+    // The step waiting on its own delay runs as its deadline passes, not up to a tick later:
+    // every copy at a network table ends a shared wait at the same moment.
+    if (slot == 0 && QCoreApplication::instance())
+      QTimer::singleShot(int(MillisecondsUntilTick(Deadlines[slot])), qApp, [] {
+        if (frmmain) frmmain->StepNow();
+      });
+  }
   if (now < Deadlines[slot]) return false;
   Deadlines[slot] = 0;
   return true;

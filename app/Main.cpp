@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
@@ -47,6 +48,7 @@
 #include "netgame/NetRoster.h"
 #include "netgame/TestNet.h"
 #include "netgame/Roles.h"
+#include "platform/netsprocket/NetSprocket.h"
 #include "platform/resources/Windows1252.h"
 #include "platform/settings/SettingsStore.h"
 #include "scene/Formbubble.h"
@@ -640,6 +642,10 @@ void Tfrmmain::StartUp() {
   // under way.
   if (frmLocation) frmLocation->RedrawTable();
   frmNetCommon->InitNetworking();
+  if (const int wake = NSpGetWakeHandle(); gNetworkAvailable && wake >= 0) {
+    auto* arrived = new QSocketNotifier(wake, QSocketNotifier::Read, this);
+    connect(arrived, &QSocketNotifier::activated, this, &Tfrmmain::NetworkMessagesArrived);
+  }
   TfrmGameHelpers::UpdateMenus();
   if (frmLocation) frmLocation->ShowStatusText("Click here to begin");
   StartTestNetGame();

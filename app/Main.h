@@ -108,6 +108,14 @@ class Tfrmmain : public QMainWindow {
   void TimerHoverStep();
   void TimerGameStep();
   QTimer* Timer1 = nullptr;
+  // A message from another machine has arrived: the poll and the game step run at once, not on
+  // the next tick, so a card played elsewhere is drawn here within a frame.
+  void NetworkMessagesArrived();
+  // The game step a tick would run, now (a step's own delay has just run out), and the poll.
+  void StepNow();
+  // The network poll (with the lobby's idle work when asked); when what it handled moved the
+  // flow on, the step that follows runs at once.
+  void PollNetworkAndStep(bool withLobby);
 
   // --- Game flow: every tick, click and key goes through GameStep
   bool GameStep();

@@ -7,6 +7,9 @@
 #include "app/GamehelpersServices.h"
 #include "app/Main.h"
 #include "app/Scorepad.h"
+#include "app/TestHooks.h"
+#include "engine/Tables.h"
+#include "netgame/NetCommon.h"
 #include "scene/Location.h"
 #include "scene/Players.h"
 #include "scene/ScorePadFigures.h"
@@ -50,6 +53,7 @@ void TMainFlowServices::PlayLocationSound(int n) {
   frmLocation->PlayLocationSound(static_cast<std::uint8_t>(n));
 }
 void TMainFlowServices::ShowStatusText(const std::string& text) {
+  if (!IsSoloGame()) TraceTableText(text);  // the game's end at a network table
   LOCATION_OR();
   frmLocation->ShowStatusText(text.c_str());
 }
@@ -223,4 +227,7 @@ void TMainFlowServices::AddScoreHistoryDoubleRule() {
 void TMainFlowServices::LayoutWithoutChat() { window_.LayoutWithoutChat(); }
 void TMainFlowServices::LayoutWithChat() { window_.LayoutWithChat(); }
 void TMainFlowServices::ShowChatWindow() { window_.LayoutChat(true); }
+void TMainFlowServices::ShowTableMessage(const std::string& text) {
+  if (frmNetCommon) frmNetCommon->ShowTableMessage(text.c_str());
+}
 void TMainFlowServices::RefreshPlugInList(int) { TfrmGameHelpers::RefreshPlugInList(); }

@@ -71,6 +71,7 @@ class TMainFlowServices : public TFlowServices {
   void LayoutWithoutChat() override;
   void LayoutWithChat() override;
   void ShowChatWindow() override;
+  void ShowTableMessage(const std::string& text) override;
   void RefreshPlugInList(int which) override;
 
   // --- Services form, animation scheduler and button tracking (MainFlowBinding.cpp) -----------

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTimerEvent>
 
+#include <unistd.h>
+
 #include "app/GameFlow.h"
 #include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
@@ -27,6 +29,7 @@
 #include "netgame/LobbyLink.h"
 #include "netgame/NetCommon.h"
 #include "netgame/Roles.h"
+#include "platform/netsprocket/NetSprocket.h"
 #include "platform/waits/Waits.h"
 #include "scene/Location.h"
 
@@ -303,7 +306,39 @@ void Tfrmmain::Timer1Timer() {
   TimerHoverStep();
   TimerGameStep();
   AutoplayStep();
-  if (frmNetCommon) frmNetCommon->PollNetwork();
+  PollNetworkAndStep(true);
+}
+
+void Tfrmmain::NetworkMessagesArrived() {
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t n = ::read(NSpGetWakeHandle(), &count, sizeof count);
+  // A held thread or a closing window runs nothing; the next tick catches up.
+  if (ThreadIsHeld() || closing_) return;
+  PollNetworkAndStep(false);
+}
+
+void Tfrmmain::StepNow() {
+  if (ThreadIsHeld() || closing_) return;
+  // The step sees a tick, never a click or key it has already taken.
+  RecordMessage(kMsgTimer, 0, ClientPointOf(QCursor::pos()));
+  GameStep();
+  PollNetworkAndStep(false);
+}
+
+void Tfrmmain::PollNetworkAndStep(bool withLobby) {
+  // A handled message that moves the flow on stops the receive loop; once the step after it
+  // has run, the messages behind it may be taken. A few rounds at a time: the tick does the rest.
+  for (int round = 0; round < 8 && frmNetCommon; ++round) {
+    const std::int8_t phase = gGamePhase;
+    const std::int16_t step = FlowPhaseStep();
+    if (round == 0 && withLobby)
+      frmNetCommon->PollNetwork();
+    else
+      frmNetCommon->PollGame();
+    if (phase == gGamePhase && step == FlowPhaseStep()) return;
+    RecordMessage(kMsgTimer, 0, ClientPointOf(QCursor::pos()));
+    GameStep();
+  }
 }
 
 // --- Game flow -----------------------------------------------------------------------------------

@@ -41,6 +41,36 @@ class TProgramNetGameServices final : public TNetGameServices {
     if (frmmain) frmmain->Flow->ShowGameEnded(phase);
   }
   bool CanAct() override { return frmmain && frmmain->Flow->CanAct(); }
+  void HostDeal() override {
+    if (frmmain) frmmain->Flow->HostDeal();
+  }
+  void ShowDealtHand() override {
+    if (frmmain) frmmain->Flow->ShowDealtHand();
+  }
+  void SetBlindNilDecision(TSeat seat, bool blindNil) override {
+    if (frmmain) frmmain->Flow->SetBlindNilDecision(seat, blindNil);
+  }
+  void SetBid(TSeat seat, TBid bid) override {
+    if (frmmain) frmmain->Flow->SetBid(seat, bid);
+  }
+  void PlayChosenCard(TSeat seat, int slot) override {
+    if (frmmain) frmmain->Flow->PlayChosenCard(seat, slot);
+  }
+  void ReceivePassedCards(const TPass& cards) override {
+    if (frmmain) frmmain->Flow->ReceivePassedCards(cards);
+  }
+  void HostBeginPlay() override {
+    if (frmmain) frmmain->Flow->HostBeginPlay();
+  }
+  void ShowNetTurnStatus(bool newHand) override {
+    if (frmmain) frmmain->Flow->ShowNetTurnStatus(newHand);
+  }
+  void ShowBidTally() override {
+    if (frmLocation) frmLocation->ShowBidTally();
+  }
+  std::unique_ptr<TPlayerSummary> BuildPlayerSummary() override {
+    return TfrmGameHelpers::BuildPlayerSummary();
+  }
   void StopAnimation() override {
     if (frmGameHelpers) frmGameHelpers->StopAnimation();
   }

@@ -359,7 +359,8 @@ void AutoplayStep() {
       }
       break;
     case kPhasePassing:
-      if (flow.PhaseStep == 1)
+      // The partner's cards wait for a click, solo or at a network table.
+      if (flow.PhaseStep == 1 || flow.PartnerPassArrived)
         frmmain->InjectClick(kAnywhere);
       else if (frmLocation->GetPassButtonState() != 0)
         ChoosePass();

@@ -13,6 +13,7 @@
 
 #include "app/DialogWiring.h"
 #include "app/EndRequests.h"
+#include "app/GameFlow.h"
 #include "app/Gamehelpers.h"
 #include "app/GamehelpersServices.h"
 #include "app/Main.h"
@@ -58,6 +59,13 @@ double gShownAt = 0, gCpuAtShown = 0;
 void StartTiming() {
   const char* timing = std::getenv("RUVEZO_TIMING");
   if (!timing || !*timing) return;
+  // Each network card's departure and arrival, on the clock every process on the machine shares.
+  TGameFlow::cardTiming = [](const char* event, std::int32_t id, int slot) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "ruvezo: card %s %d %d at %lld ns\n", event, int(id), slot,
+                 static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+  };
   TTableSurface::firstShown = [] {
     gShownAt = ProcessSeconds();
     gCpuAtShown = CpuSeconds();

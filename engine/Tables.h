@@ -44,6 +44,20 @@ extern char gThoughtText[200];             // the last bid thought; thought text
 extern std::uint8_t gDemonstration;        // the application's demonstration setting; settings (owned by the app)
 // clang-format on
 
+// Game phases (gGamePhase); stable numbers the flow and the network game share.
+enum : std::int8_t {
+  kPhaseNetGameOver = -1,   // a network game that is over
+  kPhaseIdle = 0,           // no game in progress
+  kPhaseGathering = 5,      // a network game gathering players
+  kPhaseBetweenHands = 10,  // a network game waiting until every player is ready
+  kPhaseDeal = 13,
+  kPhaseBlindNil = 15,
+  kPhaseBidding = 20,
+  kPhasePassing = 25,
+  kPhaseAwaitPlay = 29,  // a network joiner waiting for the host to begin play
+  kPhasePlay = 30,       // trick play, hand scoring and game over
+};
+
 // Read accessors used by the rules and the computer players.
 inline bool IsLaterTrick() { return gTrickNumber > 0; }
 inline bool SpadesBroken() { return gSpadesBroken != 0; }

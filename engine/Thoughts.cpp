@@ -22,8 +22,6 @@ constexpr const char* kBidTemplates[6] = {
 
 char gListText[256];
 
-enum : std::int8_t { kPhaseBidding = 20 };
-
 TBid BidOrComputed(TSeat seat) {
   const TBid bid = gBids[seat];
   if (bid >= kBidBlindNil) return bid;

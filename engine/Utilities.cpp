@@ -63,6 +63,10 @@ std::uint64_t Milliseconds() {
 
 std::uint64_t TickCount60() { return Milliseconds() * 60 / 1000; }
 std::uint64_t TickCount60b() { return TickCount60(); }
+std::uint64_t MillisecondsUntilTick(std::uint64_t tick) {
+  const std::uint64_t at = (tick * 1000 + 59) / 60, now = Milliseconds();
+  return at > now ? at - now : 0;
+}
 void SetMillisecondClock(std::function<std::uint64_t()> clock) {
   MillisecondClock() = std::move(clock);
 }

@@ -41,6 +41,8 @@ inline int RandomRange(int lo, int hi) {
 // copy of the same clock.
 std::uint64_t TickCount60();
 std::uint64_t TickCount60b();
+// Milliseconds until TickCount60 reaches a tick; 0 once it has.
+std::uint64_t MillisecondsUntilTick(std::uint64_t tick);
 // Tests replace the millisecond source; an empty function restores the monotonic clock.
 void SetMillisecondClock(std::function<std::uint64_t()> clock);
 

@@ -197,6 +197,16 @@ bool TfrmNetCommon::HandleJoinRequest(NSpGameReference game, const NSpJoinReques
 
 void TfrmNetCommon::PollNetwork() {
   if (!gNetworkAvailable) return;
+  PollGame();
+  if (!lobbyIdle_) {
+    lobbyIdle_ = true;
+    Lobby().LobbyIdle();
+    lobbyIdle_ = false;
+  }
+}
+
+void TfrmNetCommon::PollGame() {
+  if (!gNetworkAvailable) return;
   // A handler's box keeps the timers running; the poll inside it waits for the handler, so no
   // message overtakes the one being handled and no game ends under it.
   if (!polling_) {
@@ -209,11 +219,6 @@ void TfrmNetCommon::PollNetwork() {
     }
     PollTestNetGame();
     polling_ = false;
-  }
-  if (!lobbyIdle_) {
-    lobbyIdle_ = true;
-    Lobby().LobbyIdle();
-    lobbyIdle_ = false;
   }
 }
 

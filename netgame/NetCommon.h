@@ -31,6 +31,8 @@ class TfrmNetCommon {
                          std::string& reason);
   // Every tick of the main window's timer and of the boss screen's.
   void PollNetwork();
+  // The game's share of the poll alone, without the lobby's idle work: when a message arrives.
+  void PollGame();
   void TerminateNetworkGame();
   // Network > Connect while not signed on; the table click that chooses a network game.
   void NetworkCommand();

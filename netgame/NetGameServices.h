@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/GamehelpersServices.h"
 #include "engine/Cards.h"
 
 // The settings the network game reads: the user's persona and the network options.
@@ -53,6 +55,24 @@ class TNetGameServices {
   virtual void WaitTicks(int ticks) = 0;
   // The table's players changed: the menus follow.
   virtual void RosterChanged() = 0;
+
+  // --- The main window's network hand flow: what the hand's handlers record through --------------
+  // The host's deal once every player is ready: shuffled, shown, sent.
+  virtual void HostDeal() = 0;
+  // The hands are stored: the deal starts at the table.
+  virtual void ShowDealtHand() = 0;
+  // Each moves the flow on to the step after the decision.
+  virtual void SetBlindNilDecision(TSeat seat, bool blindNil) = 0;
+  virtual void SetBid(TSeat seat, TBid bid) = 0;
+  virtual void PlayChosenCard(TSeat seat, int slot) = 0;
+  // The partner's cards arrived; the user takes them with a click.
+  virtual void ReceivePassedCards(const TPass& cards) = 0;
+  // The host: the hands as they stand, the first leader, play begins.
+  virtual void HostBeginPlay() = 0;
+  virtual void ShowNetTurnStatus(bool newHand) = 0;
+  virtual void ShowBidTally() = 0;
+  // Null when it cannot be had.
+  virtual std::unique_ptr<TPlayerSummary> BuildPlayerSummary() = 0;
 
   // --- Boxes -------------------------------------------------------------------------------------
   // A modal box captioned "Error".

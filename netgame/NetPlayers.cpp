@@ -247,3 +247,13 @@ int PositionOfNetPlayerIndex(int index) {
   if (index < 0 || index >= kMaxNetPlayers) return 0;
   return (((index - gMyNetPlayerIndex) % 4) + 4) % 4 + 1;
 }
+
+TSeat SeatOfNetPlayer(std::int32_t id) {
+  const int index = FindNetPlayer(id);
+  return index < 0 ? TSeat(0) : TSeat(PositionOfNetPlayerIndex(index));
+}
+
+std::int32_t NetPlayerIdAt(TSeat seat) {
+  if (seat < 1 || seat > 4) return 0;
+  return NetPlayerID(NetPlayerIndexOfPosition(seat));
+}

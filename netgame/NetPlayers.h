@@ -90,3 +90,6 @@ bool IsComputerPlayer(int seat);
 // Seats 1..4 <-> indexes 0..3.
 int NetPlayerIndexOfPosition(int seat);  // -1 for an empty seat
 int PositionOfNetPlayerIndex(int index);  // 0 (no seat) for an index outside 0..3
+// Player ids <-> seats on this machine.
+TSeat SeatOfNetPlayer(std::int32_t id);    // 0 for an id not at the table
+std::int32_t NetPlayerIdAt(TSeat seat);    // 0 for an empty seat

@@ -101,6 +101,15 @@ struct THandlerRow {
 // judged each one's length and sender.
 constexpr THandlerRow kHandlers[] = {
     {kGameRestartMessage, OnRestart},
+    {kPassCardsMessage, ReceivePassCardsMessage},
+    {kPassedCardsMessage, ReceivePassedCardsMessage},
+    {kPassDoneMessage, ReceivePassDoneMessage},
+    {kPlayBeginMessage, ReceivePlayBeginMessage},
+    {kPlayCardMessage, ReceivePlayCardMessage},
+    {kDealMessage, ReceiveDealMessage},
+    {kHandInfoMessage, ReceiveHandInfoMessage},
+    {kBlindNilMessage, ReceiveBlindNilMessage},
+    {kBidMessage, ReceiveBidMessage},
     {kRulesMessage, HandleGameRulesMessage},
     {kLocationMessage, HandleLocationMessage},
     {kPlayerListMessage, HandlePlayerListMessage},
@@ -129,6 +138,7 @@ std::string NameOf(NSpPlayerID id) {
 void DispatchNetworkMessage(const NSpMessageHeader& m) {
   if (!PeerLengthAccepted(&m)) return;
   if (!PeerSenderAccepted(&m, IsNetworkHost(), FindNetPlayer(m.from) >= 0)) return;
+  if (!PeerPhaseAccepted(&m, gGamePhase)) return;
   for (const THandlerRow& row : kHandlers)
     if (row.what == m.what) {
       row.handle(m);

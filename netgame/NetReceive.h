@@ -5,7 +5,8 @@
 // reader and its checks against our own state before anything changes.
 //
 // The handlers of the whole-game messages (restart, termination, rules, location) are here; the
-// roster's are in NetRoster, the ready state's in GameNetworking. A new message type gets its
+// roster's are in NetRoster, the hand's (ready, deal, blind nil, bids, passing, play, cards) in
+// GameNetworking. A new message type gets its
 // row in the checks table (PeerProtocol.cpp) and its handler row in kHandlers (NetReceive.cpp).
 #pragma once
 

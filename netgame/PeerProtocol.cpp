@@ -14,33 +14,36 @@ namespace {
 // --- The checks table ----------------------------------------------------------------------------
 // Lengths are messageLen, header included. A row's bounds admit the older, shorter forms a peer
 // may still send (player list, profile, location).
+constexpr TPhaseSet kHandStart = Phases(kPhaseGathering, kPhaseBetweenHands);
+constexpr TPhaseSet kPlayStart = Phases(kPhasePassing, kPhaseAwaitPlay);
 constexpr TPeerMessageRule kPeerRules[] = {
-    {kGameRestartMessage, 28, 28, TPeerSender::kHost},
-    {kPassCardsMessage, 50, 50, TPeerSender::kJoinerToHost},
-    {kPassedCardsMessage, 32, 32, TPeerSender::kHost},
-    {kPassDoneMessage, 28, 28, TPeerSender::kJoinerToHost},
-    {kPlayBeginMessage, 44, 44, TPeerSender::kHost},
-    {kPlayCardMessage, 34, 34, TPeerSender::kAtTable},
-    {kDealMessage, 100, 100, TPeerSender::kHost},
-    {kChatMessage, 29, 28 + kMaxChatLength + 1, TPeerSender::kAtTable},
-    {kHandInfoMessage, 100, 100, TPeerSender::kHost},
-    {kTrickCompleteMessage, 28, 28, TPeerSender::kNobody},
-    {kRulesMessage, 64, 64, TPeerSender::kHost},
-    {kLocationMessage, 92, 94, TPeerSender::kHost},
-    {kBlindNilMessage, 33, 34, TPeerSender::kAtTable},
-    {kBidMessage, 34, 34, TPeerSender::kAtTable},
-    {kPlayerListMessage, 398, 466, TPeerSender::kHost},
-    {kPlayerProfileMessage, 84, 106, TPeerSender::kJoinerToHost},
-    {kPlayerReadyMessage, 28, 28, TPeerSender::kAtTable},
-    {kPlayerRemoveMessage, 32, 32, TPeerSender::kHost},
-    {kPlayerAddComputerMessage, 98, 98, TPeerSender::kHost},
-    {kRatingPointsMessage, 32, 32, TPeerSender::kAtTable},
-    {kGlimletImageMessage, 48, 48 + kMaxGlimletBytes, TPeerSender::kAtTable},
-    {kPlayerWantsCEPuppetMessage, 56, 56, TPeerSender::kAtTable},
-    {kPlayerCEPuppetMessage, 72, 72 + kCEChunkSize, TPeerSender::kAtTable},
-    {kNSpPlayerJoined, 72, sizeof(NSpPlayerJoinedMessage), TPeerSender::kLibrary},
-    {kNSpPlayerLeft, 68, sizeof(NSpPlayerLeftMessage), TPeerSender::kLibrary},
-    {kNSpGameTerminated, 28, 28, TPeerSender::kLibrary},
+    {kGameRestartMessage, 28, 28, TPeerSender::kHost, kAnyPhase},
+    {kPassCardsMessage, 50, 50, TPeerSender::kJoinerToHost, Phases(kPhasePassing)},
+    {kPassedCardsMessage, 32, 32, TPeerSender::kHost, Phases(kPhasePassing)},
+    {kPassDoneMessage, 28, 28, TPeerSender::kJoinerToHost, Phases(kPhasePassing)},
+    {kPlayBeginMessage, 44, 44, TPeerSender::kHost, kPlayStart},
+    {kPlayCardMessage, 34, 34, TPeerSender::kAtTable, Phases(kPhasePlay)},
+    {kDealMessage, 100, 100, TPeerSender::kHost, kHandStart},
+    {kChatMessage, 29, 28 + kMaxChatLength + 1, TPeerSender::kAtTable, kAnyPhase},
+    {kHandInfoMessage, 100, 100, TPeerSender::kHost, kPlayStart},
+    {kTrickCompleteMessage, 28, 28, TPeerSender::kNobody, kAnyPhase},
+    {kRulesMessage, 64, 64, TPeerSender::kHost, kAnyPhase},
+    {kLocationMessage, 92, 94, TPeerSender::kHost, kAnyPhase},
+    {kBlindNilMessage, 33, 34, TPeerSender::kAtTable, Phases(kPhaseBlindNil)},
+    {kBidMessage, 34, 34, TPeerSender::kAtTable, Phases(kPhaseBidding)},
+    {kPlayerListMessage, 398, 466, TPeerSender::kHost, kAnyPhase},
+    {kPlayerProfileMessage, 84, 106, TPeerSender::kJoinerToHost, kAnyPhase},
+    // Ready only where a hand is about to start: during play it would stand for a finished pass.
+    {kPlayerReadyMessage, 28, 28, TPeerSender::kAtTable, kHandStart},
+    {kPlayerRemoveMessage, 32, 32, TPeerSender::kHost, kAnyPhase},
+    {kPlayerAddComputerMessage, 98, 98, TPeerSender::kHost, kAnyPhase},
+    {kRatingPointsMessage, 32, 32, TPeerSender::kAtTable, kAnyPhase},
+    {kGlimletImageMessage, 48, 48 + kMaxGlimletBytes, TPeerSender::kAtTable, kAnyPhase},
+    {kPlayerWantsCEPuppetMessage, 56, 56, TPeerSender::kAtTable, kAnyPhase},
+    {kPlayerCEPuppetMessage, 72, 72 + kCEChunkSize, TPeerSender::kAtTable, kAnyPhase},
+    {kNSpPlayerJoined, 72, sizeof(NSpPlayerJoinedMessage), TPeerSender::kLibrary, kAnyPhase},
+    {kNSpPlayerLeft, 68, sizeof(NSpPlayerLeftMessage), TPeerSender::kLibrary, kAnyPhase},
+    {kNSpGameTerminated, 28, 28, TPeerSender::kLibrary, kAnyPhase},
 };
 
 // --- Writing and reading at fixed offsets --------------------------------------------------------
@@ -129,13 +132,6 @@ bool Accepted(const NSpMessageHeader* m, std::int32_t what) {
   return m && m->what == what && PeerLengthAccepted(m);
 }
 
-// A hand as it travels: 13 card bytes, each a card or the empty marker.
-bool ValidHand(const THand& hand) {
-  for (TCard c : hand)
-    if (c != kNoCard && (c < 0 || c > 51)) return false;
-  return true;
-}
-
 bool ValidCards(const TPass& cards) {
   for (TCard c : cards)
     if (c != kNoCard && (c < 0 || c > 51)) return false;
@@ -188,6 +184,11 @@ bool PeerSenderAccepted(const NSpMessageHeader* m, bool weHost, bool senderAtTab
       return false;
   }
   return false;
+}
+
+bool PeerPhaseAccepted(const NSpMessageHeader* m, std::int8_t phase) {
+  const TPeerMessageRule* r = m ? PeerMessageRule(m->what) : nullptr;
+  return r && (r->phases & PhaseBit(phase)) != 0;
 }
 
 // --- 128, 131, 137, 203: header only -------------------------------------------------------------
@@ -307,10 +308,16 @@ bool ReadDealMessage(const NSpMessageHeader* m, TDealRecord* out) {
     return false;
   Reader r(m);
   TDealRecord d;
+  // Both carry the whole deck: thirteen cards a hand, each of the 52 exactly once.
+  bool seen[52] = {};
   for (int i = 0; i < 4; ++i) {
     d.ids[i] = r.I32(28 + 4 * i);
-    for (int c = 0; c < 13; ++c) d.hands[i][c] = r.Card(44 + 13 * i + c);
-    if (!ValidHand(d.hands[i])) return false;
+    for (int c = 0; c < 13; ++c) {
+      const TCard card = r.Card(44 + 13 * i + c);
+      if (card < 0 || card > 51 || seen[card]) return false;
+      seen[card] = true;
+      d.hands[i][c] = card;
+    }
   }
   d.firstBidderId = m->what == kDealMessage ? r.I32(96) : 0;
   *out = d;

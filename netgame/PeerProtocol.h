@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/Cards.h"
+#include "engine/Tables.h"
 #include "platform/netsprocket/NetSprocket.h"
 
 // Message types; stable numbers on the wire. There is no 138.
@@ -208,7 +209,8 @@ bool ReadPassCardsMessage(const NSpMessageHeader* m, TPassRecord* out);
 bool ReadPassedCardsMessage(const NSpMessageHeader* m, TPass* out);
 bool ReadPlayBeginMessage(const NSpMessageHeader* m, TPlayBeginRecord* out);
 bool ReadPlayCardMessage(const NSpMessageHeader* m, std::int32_t* id, std::int16_t* slot);
-bool ReadDealMessage(const NSpMessageHeader* m, TDealRecord* out);  // 134 and 136
+// 134 and 136: thirteen cards a hand, each of the 52 exactly once.
+bool ReadDealMessage(const NSpMessageHeader* m, TDealRecord* out);
 // Windows text, bounded by the message and cut at 255 characters.
 bool ReadChatMessage(const NSpMessageHeader* m, std::string* out);
 // Rules within their listed values; any other value fails the message.
@@ -246,10 +248,34 @@ enum class TPeerSender : std::uint8_t {
   kNobody,        // never handled
 };
 
+// The game phases in which a message may change anything, one bit per phase.
+using TPhaseSet = std::uint16_t;
+constexpr TPhaseSet PhaseBit(std::int8_t phase) {
+  switch (phase) {
+    case kPhaseNetGameOver: return 1u << 0;
+    case kPhaseIdle: return 1u << 1;
+    case kPhaseGathering: return 1u << 2;
+    case kPhaseBetweenHands: return 1u << 3;
+    case kPhaseDeal: return 1u << 4;
+    case kPhaseBlindNil: return 1u << 5;
+    case kPhaseBidding: return 1u << 6;
+    case kPhasePassing: return 1u << 7;
+    case kPhaseAwaitPlay: return 1u << 8;
+    case kPhasePlay: return 1u << 9;
+    default: return 0;
+  }
+}
+template <typename... P>
+constexpr TPhaseSet Phases(P... phases) {
+  return TPhaseSet((PhaseBit(std::int8_t(phases)) | ...));
+}
+inline constexpr TPhaseSet kAnyPhase = 0xFFFF;
+
 struct TPeerMessageRule {
   std::int32_t what;
   std::uint32_t minLength, maxLength;  // messageLen, header included
   TPeerSender sender;
+  TPhaseSet phases;
 };
 
 // The row of a type; null for a type no one handles.
@@ -258,3 +284,5 @@ const TPeerMessageRule* PeerMessageRule(std::int32_t what);
 bool PeerLengthAccepted(const NSpMessageHeader* m);
 // The row's sender rule: weHost, and whether the sender sits at our table.
 bool PeerSenderAccepted(const NSpMessageHeader* m, bool weHost, bool senderAtTable);
+// The row's phases: a message the game is not at a point to expect changes nothing.
+bool PeerPhaseAccepted(const NSpMessageHeader* m, std::int8_t phase);

@@ -2,12 +2,13 @@
 // Score Pad figures and label rules.
 #include "scene/ScorePadFigures.h"
 
+#include "engine/Tables.h"
+
 TScorePadFigures gScorePadFigures;
 
 namespace {
 bool ValidTeam(int team) { return team == 0 || team == 1; }
 bool ValidSeat(TSeat seat) { return seat >= 1 && seat <= 4; }
-constexpr int kPhaseIdle = 0, kPhaseBidding = 20, kPhaseTricks = 30;
 }  // namespace
 
 void TScorePadFigures::SetTeamScore(int team, std::int16_t value) {
@@ -43,7 +44,7 @@ TScorePadLabel TScorePadFigures::PlayerLabel(TSeat seat, int phase) const {
   if (b < -1) return label;
   std::string word = b == 0 ? "nil" : b == -1 ? "blind" : std::to_string(b);
   if (phase == kPhaseIdle && b <= 0) word = " ";
-  label.text = phase == kPhaseTricks ? std::to_string(t) + "/" + word : word;
+  label.text = phase == kPhasePlay ? std::to_string(t) + "/" + word : word;
   return label;
 }
 
@@ -56,7 +57,7 @@ TScorePadLabel TScorePadFigures::TeamLabel(int team, int phase) const {
   const int contract = (b1 > 0 ? b1 : 0) + (b2 > 0 ? b2 : 0);
   label.red = (b1 < 1 && t1 > 0) || (b2 < 1 && t2 > 0) || t1 + t2 < contract;
   label.text = " ";
-  if (b1 >= -1 && b2 >= -1 && phase == kPhaseTricks) {
+  if (b1 >= -1 && b2 >= -1 && phase == kPhasePlay) {
     label.text = std::to_string(t1 + t2) + "/" + (contract > 0 ? std::to_string(contract) : "");
   }
   return label;

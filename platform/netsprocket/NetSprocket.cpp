@@ -4,6 +4,7 @@
 #include "platform/netsprocket/NetSprocket.h"
 
 #include <arpa/inet.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
@@ -54,6 +55,17 @@ constexpr milliseconds kJoinDecisionTime{30000};
 constexpr milliseconds kGroupOpWait{5000};
 std::atomic<std::uint32_t> gFloodFramesPerSecond{500};
 constexpr std::uint32_t kHeaderVersion = 0x00010701;
+
+int WakeHandle() {
+  static const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  return fd;
+}
+
+// Something waits to be taken by the polling thread.
+void Wake() {
+  const std::uint64_t one = 1;
+  if (WakeHandle() >= 0) [[maybe_unused]] const ssize_t n = ::write(WakeHandle(), &one, sizeof one);
+}
 
 struct Settings {
   std::uint32_t queueLimit = 1024;
@@ -245,6 +257,7 @@ class Game final : public std::enable_shared_from_this<Game> {
     }
     overflowReported = false;
     queue.push_back(std::move(b));
+    Wake();
   }
 
   void QueueSimple(std::int32_t what) { Enqueue(NewBlock(what, sizeof(NSpMessageHeader))); }
@@ -481,6 +494,7 @@ class Game final : public std::enable_shared_from_this<Game> {
         } else {
           c->state = Conn::State::kParked;
           c->parkedAt = Clock::now();
+          Wake();
         }
         return true;
       }
@@ -1362,6 +1376,8 @@ OSStatus NSpGame_GetLocalAddress(NSpGameReference ref, char* outAddress, InetPor
   if (outPort) *outPort = port;
   return 0;
 }
+
+int NSpGetWakeHandle() { return WakeHandle(); }
 
 InetPort NSpGame_GetPort(NSpGameReference ref) {
   auto game = Find(ref);

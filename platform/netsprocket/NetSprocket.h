@@ -335,6 +335,11 @@ InetPort NSpGame_GetPort(NSpGameReference game);
 // to need not be (Debian gives 127.0.1.1). The in-process transport answers 127.0.0.1, port 0.
 // outPort may be null; a host gets kNSpFeatureNotImplementedErr.
 OSStatus NSpGame_GetLocalAddress(NSpGameReference game, char* outAddress, InetPort* outPort);
+// A descriptor that becomes readable whenever any game of this process has a message to get
+// (or, on a host, a join to decide), so a program can poll at once instead of on its next timer
+// tick. Reading it (eight bytes) clears it; it stays open for the life of the process. -1 when
+// the system has none to give.
+int NSpGetWakeHandle();
 // The in-process transport: games inside one process, without sockets. Ports are names in a
 // registry of their own, apart from TCP ports.
 NSpProtocolReference NSpProtocol_CreateInProcess(InetPort port);

@@ -97,6 +97,7 @@ class TFlowServicesDefaults : public TFlowServices {
   void LayoutWithoutChat() override {}
   void LayoutWithChat() override {}
   void ShowChatWindow() override {}
+  void ShowTableMessage(const std::string& /*text*/) override {}
   void RefreshPlugInList(int /*which*/) override {}
 
  private:

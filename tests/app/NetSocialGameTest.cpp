@@ -84,14 +84,14 @@ TEST_F(NetworkGame, PuppetsPicturesChatAndTheHostsSeatingReachEveryCopy) {
     return Last(host, "picture: 3 ") == "picture: 3 40x50" &&
            Last(ann, "picture: 3 ") == "picture: 3 40x50";
   }));
-  ben.Choose("Edit1/Preferences1 | ClearGlimletButton, ok");
+  ASSERT_TRUE(ben.Choose("Edit1/Preferences1 | ClearGlimletButton, ok"));
   ASSERT_TRUE(WaitFor([&] {
     return Last(host, "picture: 3 ") == "picture: 3 none" &&
            Last(ann, "picture: 3 ") == "picture: 3 none";
   }));
 
   // Ann smiles: the line reaches everyone and her puppet looks pleased on the other copies.
-  ann.Choose("chat :)");
+  ASSERT_TRUE(ann.Choose("chat :)"));
   ASSERT_TRUE(WaitFor([&] {
     return Recorded(host, "chat: <Ann> :)") && Recorded(ben, "chat: <Ann> :)") &&
            Recorded(ann, "chat: <Ann> :)");
@@ -102,7 +102,7 @@ TEST_F(NetworkGame, PuppetsPicturesChatAndTheHostsSeatingReachEveryCopy) {
 
   // The host seats Ben at its left and Ann across; every copy shows the new table, and Hana
   // fetches Ann's images for her new side.
-  host.Choose("Game1/Opponents1 | Name0=Ben, Name1=Ann, OkButton");
+  ASSERT_TRUE(host.Choose("Game1/Opponents1 | Name0=Ben, Name1=Ann, OkButton"));
   ASSERT_TRUE(WaitFor([&] {
     return host.Players() == "players: 1 Hana, 3 Ben, 2 Ann" && ann.Players() == host.Players() &&
            ben.Players() == host.Players();

@@ -22,7 +22,7 @@ TEST_F(NetworkGame, CopiesMeetLeaveAreRemovedAndLoseTheirHost) {
 
   // The host adds a computer player (the first player plug-in listed); every copy shows the
   // same four players.
-  host.Choose("Network1/AddPlayer1/0");
+  ASSERT_TRUE(host.Choose("Network1/AddPlayer1/0"));
   const auto same = [&] {
     const std::string players = host.Players();
     return players.rfind("players: 1 Hana, 2 Ann, 3 Ben, -2 ", 0) == 0 &&
@@ -38,7 +38,7 @@ TEST_F(NetworkGame, CopiesMeetLeaveAreRemovedAndLoseTheirHost) {
   EXPECT_EQ(cal.Players(), "");  // it never sat at the table
 
   // The host removes the player at its seat 2: Ann.
-  host.Choose("Network1/RemovePlayer1/0");
+  ASSERT_TRUE(host.Choose("Network1/RemovePlayer1/0"));
   ASSERT_TRUE(WaitFor([&] { return ann.Boxed("The host has removed you from the game."); }));
   ASSERT_TRUE(WaitFor([&] { return ann.Players() == "solo"; }));
   ASSERT_TRUE(WaitFor([&] {

@@ -101,3 +101,33 @@ class ProgramTest : public ::testing::Test {
   std::vector<std::string> boxes_;  // the texts of the message boxes shown, in order
   QTimer* boxCloser_ = nullptr;
 };
+
+// The program with its user's seat played by the autoplay, each hand reported and every box
+// answered and recorded by the test hooks, in the test's own folder; a test may set more hooks.
+class AutoplayProgramTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    Hook("RUVEZO_TEST_AUTOPLAY", "1");
+    Hook("RUVEZO_TEST_REPORT", (folder_ / "report").string());
+    Hook("RUVEZO_TEST_BOXES", (folder_ / "boxes").string());
+  }
+  void TearDown() override {
+    for (const char* name : hooks_) ::unsetenv(name);
+    ProgramTest::TearDown();
+  }
+  void Hook(const char* name, const std::string& value) {
+    ::setenv(name, value.c_str(), 1);
+    hooks_.push_back(name);
+  }
+  // The lines a hook wrote into the test's folder: "report", "boxes", "table".
+  std::vector<std::string> Lines(const char* file = "report") const {
+    std::ifstream in(folder_ / file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+ private:
+  std::vector<const char*> hooks_;
+};

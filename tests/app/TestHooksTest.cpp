@@ -15,29 +15,7 @@
 
 namespace {
 
-class TestHooksTest : public ProgramTest {
- protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    report_ = folder_ / "report";
-    ::setenv("RUVEZO_TEST_AUTOPLAY", "1", 1);
-    ::setenv("RUVEZO_TEST_REPORT", report_.c_str(), 1);
-    ::setenv("RUVEZO_TEST_BOXES", (folder_ / "boxes").c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv("RUVEZO_TEST_AUTOPLAY");
-    ::unsetenv("RUVEZO_TEST_REPORT");
-    ::unsetenv("RUVEZO_TEST_BOXES");
-    ProgramTest::TearDown();
-  }
-  std::vector<std::string> Lines() const {
-    std::ifstream in(report_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-  std::filesystem::path report_;
-};
+class TestHooksTest : public AutoplayProgramTest {};
 
 std::vector<int> Numbers(const std::string& text) {
   std::vector<int> out;

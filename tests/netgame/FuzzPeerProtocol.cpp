@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   h->messageLen = std::uint32_t(m.size());
 
   PeerSenderAccepted(h, data[0] & 1, data[0] & 2);
+  PeerPhaseAccepted(h, std::int8_t(data[0]));
   TPassRecord pass;
   ReadPassCardsMessage(h, &pass);
   TPass cards;

@@ -15,26 +15,6 @@ using namespace nettable;
 
 namespace {
 
-struct TEntry {
-  std::int32_t id;
-  const char* name;
-  std::uint8_t skill = 0;
-};
-
-TNetPlayerList ListOf(std::initializer_list<TEntry> entries, std::uint8_t kind = kListChanged) {
-  TNetPlayerList list;
-  list.kind = kind;
-  for (const TEntry& e : entries) {
-    TNetPlayerListEntry& x = list.entries[list.count++];
-    x.id = e.id;
-    std::strcpy(x.name, e.name);
-    std::strcpy(x.puppet, "Zira");
-    x.skill = e.skill;
-    x.style = e.skill ? 2 : 0;
-  }
-  return list;
-}
-
 std::string DeniedReason(const Msg& m) {
   const auto& d = m.As<NSpJoinDeniedMessage>();
   return std::string(reinterpret_cast<const char*>(d.reason + 1), d.reason[0]);
@@ -301,48 +281,6 @@ TEST_F(NetTable, TerminationReleasesEverythingStillQueued) {
 
 // --- A joiner's side ---------------------------------------------------------------------------
 
-class JoinerTable : public NetTable {
- protected:
-  void SetUp() override {
-    NetTable::SetUp();
-    port_ = nsptest::Host(nsptest::Transport::kInProcess, &host);
-    // The bare host decides its joins itself, not through this machine's join check.
-    NSpGame_InstallJoinRequestHandler(
-        host.ref, [](NSpGameReference, NSpJoinRequestMessage*, void*, unsigned char*) { return true; },
-        nullptr);
-    JoinHere(port_, host);
-    me = NSpPlayer_GetMyID(gNetGame);
-    ASSERT_TRUE(Until([&] { return host.Count(kPlayerProfileMessage) == 1; }, {&host}));
-    other = &Own(new Peer);
-    ASSERT_EQ(nsptest::Join(nsptest::Transport::kInProcess, port_, other, "Cal"), 0);
-    ASSERT_TRUE(Until([&] { return other->Id() != 0; }, {&host, other}));
-    SendFrom(host,
-             BuildPlayerListMessage(0, ListOf({{1, "Hostess"}, {me, "Joiner"}, {other->Id(), "Cal"}},
-                                              kListPlayerJoined)),
-             me);
-    ASSERT_TRUE(Until([] { return gNetPlayerCount == 3; }, {&host, other}));
-  }
-  void TearDown() override {
-    host.Dispose();
-    NetTable::TearDown();
-  }
-  // Sends a marker the machine handles visibly, and waits until it has been handled: whatever
-  // was sent before it has been handled too.
-  void Flush() {
-    const std::string name = "Marker " + std::to_string(++markers_);
-    SendFrom(host, BuildLocationMessage(0, name, 0), me);
-    ASSERT_TRUE(Until([&] { return !services.locations.empty() && services.locations.back() == name; },
-                      {&host, other}));
-  }
-  Peer host;
-  Peer* other = nullptr;
-  NSpPlayerID me = 0;
-
- private:
-  InetPort port_ = 0;
-  int markers_ = 0;
-};
-
 TEST_F(JoinerTable, TakesTheHostsListWithItsOwnPlaceAndText) {
   EXPECT_EQ(gMyNetPlayerIndex, 1);
   EXPECT_EQ(NetPlayerID(2), other->Id());
@@ -507,15 +445,16 @@ TEST_F(NetTable, MalformedOrForgedMessagesToTheHostChangeNothing) {
   Seat(bob);
   Peer& cal = Joiner(port, "Cal");
   Seat(cal);
-  // The host's marker: a quiet profile change answered with a list to everyone.
+  // The host's marker: a quiet profile change, handled after whatever Bob sent before it. (A
+  // count of Bob's lists could be met by a list still on its way from Cal's arrival.)
   TPlayerProfile same;
   same.id = bob.Id();
   std::strcpy(same.initials, "PE");
   std::strcpy(same.puppet, "Zira");
   auto flush = [&] {
-    const int lists = bob.Count(kPlayerListMessage);
+    const int handled = services.profilesHandled;
     SendFrom(bob, BuildPlayerProfileMessage(1, same), 1);
-    ASSERT_TRUE(Until([&] { return bob.Count(kPlayerListMessage) > lists; }, {&bob, &cal}));
+    ASSERT_TRUE(Until([&] { return services.profilesHandled > handled; }, {&bob, &cal}));
   };
   flush();
   TPlayerProfile forCal = same;

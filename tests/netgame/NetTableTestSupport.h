@@ -28,7 +28,7 @@ using nsptest::Msg;
 using nsptest::Peer;
 
 // The program as the network game sees it, recording what it was asked to do.
-class TRecordingServices final : public TNetGameServices {
+class TRecordingServices : public TNetGameServices {
  public:
   std::vector<std::string> statusTexts, boxes, errorBoxes, asked, locations;
   std::vector<int> answers;  // taken in order by Ask; -1 (closed) when none is left
@@ -74,6 +74,32 @@ class TRecordingServices final : public TNetGameServices {
   void MainWindowTopLeft(int& left, int& top) override { left = top = 100; }
   void WaitTicks(int) override {}
   void RosterChanged() override {}
+  // The hand's flow steps, each recorded as one line ("bid 2 4", "card 3 7", ...).
+  std::vector<std::string> flow;
+  void Flow(const std::string& line) { flow.push_back(line); }
+  void HostDeal() override { Flow("host deal"); }
+  void ShowDealtHand() override { Flow("dealt"); }
+  void SetBlindNilDecision(TSeat seat, bool blindNil) override {
+    Flow("blind nil " + std::to_string(seat) + (blindNil ? " yes" : " no"));
+  }
+  void SetBid(TSeat seat, TBid bid) override {
+    Flow("bid " + std::to_string(seat) + " " + std::to_string(bid));
+  }
+  void PlayChosenCard(TSeat seat, int slot) override {
+    Flow("card " + std::to_string(seat) + " " + std::to_string(slot));
+  }
+  void ReceivePassedCards(const TPass& cards) override {
+    std::string line = "passed";
+    for (TCard c : cards) line += " " + std::to_string(c);
+    Flow(line);
+  }
+  void HostBeginPlay() override { Flow("begin play"); }
+  void ShowNetTurnStatus(bool newHand) override { Flow(newHand ? "turn new" : "turn"); }
+  void ShowBidTally() override {}
+  std::unique_ptr<TPlayerSummary> BuildPlayerSummary() override {
+    return std::make_unique<TPlayerSummary>();
+  }
+
   void ShowErrorBox(const std::string& text) override {
     errorBoxes.push_back(text);
     BoxOpen();
@@ -96,7 +122,8 @@ class TRecordingServices final : public TNetGameServices {
   void SetRulesDialogRules(const TGameRules&) override {}
   void ShowRulesDialog() override { ++rulesShown; }
   void OnNetPlayerJoined(int index) override { joinedIndex = index; }
-  void OnNetPlayerUpdated() override {}
+  void OnNetPlayerUpdated() override { ++profilesHandled; }
+  int profilesHandled = 0;  // on the host, every profile handled
   void OnNetPlayerListChanged() override {}
   void OnNetPlayerListReceived() override {}
   std::string AddPlayerFile(int item) override {
@@ -184,7 +211,10 @@ struct TTableState {
   std::int8_t phase = 0;
   TSeat dealer = 0;
   std::vector<std::uint8_t> rules, levels;
-  std::size_t texts = 0, boxes = 0, asked = 0, locations = 0;
+  std::vector<std::uint8_t> hands, bids, tricks;
+  TSeat bidder = 0, player = 0, leader = 0;
+  std::int16_t trickNumber = 0;
+  std::size_t texts = 0, boxes = 0, asked = 0, locations = 0, flow = 0;
   int starts = 0, ended = 0;
   std::uint8_t terminate = 0;
   NSpGameReference game = nullptr;
@@ -201,6 +231,18 @@ struct TTableState {
     t.rules.assign(r, r + sizeof gGameRules);
     auto* l = reinterpret_cast<const std::uint8_t*>(&gSeatLevels);
     t.levels.assign(l, l + sizeof gSeatLevels);
+    auto bytes = [](const auto& table) {
+      auto* b = reinterpret_cast<const std::uint8_t*>(&table);
+      return std::vector<std::uint8_t>(b, b + sizeof table);
+    };
+    t.hands = bytes(gHands);
+    t.bids = bytes(gBids);
+    t.tricks = bytes(gTricks);
+    t.bidder = gCurrentBidder;
+    t.player = gCurrentPlayer;
+    t.leader = gTrickLeader;
+    t.trickNumber = gTrickNumber;
+    t.flow = s.flow.size();
     t.texts = s.statusTexts.size();
     t.boxes = s.boxes.size() + s.errorBoxes.size();
     t.asked = s.asked.size();
@@ -335,6 +377,70 @@ class NetTable : public ::testing::Test {
 
  private:
   std::vector<Peer*> owned_;
+};
+
+// A player list of these entries, in this order.
+struct TEntry {
+  std::int32_t id;
+  const char* name;
+  std::uint8_t skill = 0;
+};
+
+inline TNetPlayerList ListOf(std::initializer_list<TEntry> entries, std::uint8_t kind = kListChanged) {
+  TNetPlayerList list;
+  list.kind = kind;
+  for (const TEntry& e : entries) {
+    TNetPlayerListEntry& x = list.entries[list.count++];
+    x.id = e.id;
+    std::strcpy(x.name, e.name);
+    std::strcpy(x.puppet, "Zira");
+    x.skill = e.skill;
+    x.style = e.skill ? 2 : 0;
+  }
+  return list;
+}
+
+// This machine joined a bare host; a bare player Cal sits at the table too.
+class JoinerTable : public NetTable {
+ protected:
+  void SetUp() override {
+    NetTable::SetUp();
+    port_ = nsptest::Host(nsptest::Transport::kInProcess, &host);
+    // The bare host decides its joins itself, not through this machine's join check.
+    NSpGame_InstallJoinRequestHandler(
+        host.ref, [](NSpGameReference, NSpJoinRequestMessage*, void*, unsigned char*) { return true; },
+        nullptr);
+    JoinHere(port_, host);
+    me = NSpPlayer_GetMyID(gNetGame);
+    ASSERT_TRUE(Until([&] { return host.Count(kPlayerProfileMessage) == 1; }, {&host}));
+    other = &Own(new Peer);
+    ASSERT_EQ(nsptest::Join(nsptest::Transport::kInProcess, port_, other, "Cal"), 0);
+    ASSERT_TRUE(Until([&] { return other->Id() != 0; }, {&host, other}));
+    SendFrom(host,
+             BuildPlayerListMessage(0, ListOf({{1, "Hostess"}, {me, "Joiner"}, {other->Id(), "Cal"}},
+                                              kListPlayerJoined)),
+             me);
+    ASSERT_TRUE(Until([] { return gNetPlayerCount == 3; }, {&host, other}));
+  }
+  void TearDown() override {
+    host.Dispose();
+    NetTable::TearDown();
+  }
+  // Sends a marker the machine handles visibly, and waits until it has been handled: whatever
+  // was sent before it has been handled too.
+  void Flush() {
+    const std::string name = "Marker " + std::to_string(++markers_);
+    SendFrom(host, BuildLocationMessage(0, name, 0), me);
+    ASSERT_TRUE(Until([&] { return !services.locations.empty() && services.locations.back() == name; },
+                      {&host, other}));
+  }
+  Peer host;
+  Peer* other = nullptr;
+  NSpPlayerID me = 0;
+
+ private:
+  InetPort port_ = 0;
+  int markers_ = 0;
 };
 
 }  // namespace nettable

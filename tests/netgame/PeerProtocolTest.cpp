@@ -419,9 +419,17 @@ TEST(PeerProtocol, MalformedMessagesAreRefused) {
     return m;
   };
   const TPeerMessage list = BuildPlayerListMessage(0, ThreePlayers());
+  auto readDealOf = [](const TPeerMessage& m) {
+    TDealRecord d;
+    return ReadDealMessage(PeerHeader(m), &d);
+  };
   TDealRecord deal;
-  for (int i = 0; i < 4; ++i) deal.ids[i] = i + 1;
+  for (int i = 0; i < 4; ++i) {
+    deal.ids[i] = i + 1;
+    for (int c = 0; c < 13; ++c) deal.hands[i][c] = TCard(13 * i + c);
+  }
   const TPeerMessage dealMessage = BuildDealMessage(0, deal);
+  ASSERT_TRUE(readDealOf(dealMessage));
   TNetPlayerList twoHumansSameId = ThreePlayers();
   twoHumansSameId.entries[2].skill = 0;
   twoHumansSameId.entries[2].id = 2;
@@ -499,6 +507,8 @@ TEST(PeerProtocol, MalformedMessagesAreRefused) {
       {"list with a style of 4", BuildPlayerListMessage(0, badStyle), readList(2)},
       {"list with a skill of 5", poke(list, 372, 5), readList(2)},
       {"deal with a card byte of 52", poke(dealMessage, 50, 52), readDeal},
+      {"deal with an empty slot", poke(dealMessage, 50, 0xff), readDeal},
+      {"deal with a card twice", poke(dealMessage, 50, 0), readDeal},
       {"deal cut short", withLength(dealMessage, 99), readDeal},
       {"computer of id -1", poke(add, 31, 0xff), readAdd},
       {"computer of skill 0", poke(add, 32, 0), readAdd},
@@ -549,5 +559,44 @@ TEST(PeerProtocol, SenderRules) {
     h.what = c.what;
     h.from = c.from;
     EXPECT_EQ(PeerSenderAccepted(&h, c.weHost, c.atTable), c.accepted);
+  }
+}
+
+// A message the game is not at a point to expect is dropped before any reader sees it.
+TEST(PeerProtocol, PhaseRules) {
+  struct Case {
+    std::int32_t what;
+    std::int8_t phase;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {kPlayCardMessage, kPhasePlay, true},
+      {kPlayCardMessage, kPhaseBidding, false},
+      {kBidMessage, kPhaseBidding, true},
+      {kBidMessage, kPhaseBlindNil, false},
+      {kBlindNilMessage, kPhaseBlindNil, true},
+      {kBlindNilMessage, kPhaseDeal, false},
+      {kDealMessage, kPhaseGathering, true},
+      {kDealMessage, kPhaseBetweenHands, true},
+      {kDealMessage, kPhasePlay, false},
+      {kHandInfoMessage, kPhasePassing, true},
+      {kHandInfoMessage, kPhaseAwaitPlay, true},
+      {kPlayBeginMessage, kPhasePlay, false},
+      {kPassCardsMessage, kPhasePassing, true},
+      {kPassCardsMessage, kPhaseBidding, false},
+      {kPassDoneMessage, kPhasePlay, false},
+      {kPassedCardsMessage, kPhaseAwaitPlay, false},
+      {kPlayerReadyMessage, kPhaseBetweenHands, true},
+      {kPlayerReadyMessage, kPhasePassing, false},  // it would stand for a finished pass
+      {kRatingPointsMessage, kPhaseNetGameOver, true},
+      {kPlayerListMessage, kPhasePlay, true},
+      {kChatMessage, kPhaseIdle, true},
+      {kBidMessage, 7, false},  // no phase of ours
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << " in phase " << int(c.phase));
+    NSpMessageHeader h{};
+    h.what = c.what;
+    EXPECT_EQ(PeerPhaseAccepted(&h, c.phase), c.accepted);
   }
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-enum : std::int8_t { kPhaseBidding = 20, kPhasePassing = 25, kPhasePlay = 30 };
-
 void Exchange(TSeat a, TSeat b, std::int16_t count, HandObserver* observer) {
   TPass fromA, fromB;
   ComputerPassForSeat(a, fromA, count);

@@ -3,6 +3,9 @@
 // the in-process double and over loopback TCP.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <map>
 #include <set>
 
@@ -108,6 +111,25 @@ TEST_P(NetTest, RegisteredMessagesArriveInOrderFromEverySender) {
       EXPECT_EQ(m.Body32(28), next[m.from]++) << "from " << m.from;
     }
   }
+}
+
+// A program polls on the wake handle instead of a timer: it is readable once a message waits.
+TEST_P(NetTest, TheWakeHandleBecomesReadableWhenAMessageArrives) {
+  FullTable();
+  for (Peer* p : All()) p->Poll();
+  const int wake = NSpGetWakeHandle();
+  ASSERT_GE(wake, 0);
+  std::uint64_t count = 0;
+  while (::read(wake, &count, sizeof count) > 0) {
+  }
+  pollfd fd{wake, POLLIN, 0};
+  ASSERT_EQ(::poll(&fd, 1, 0), 0);
+  ASSERT_EQ(SendSeq(a, kNSpHostID, kChat, 7), 0);
+  ASSERT_EQ(::poll(&fd, 1, 5000), 1);
+  EXPECT_EQ(::read(wake, &count, sizeof count), ssize_t(sizeof count));
+  EXPECT_GE(count, 1u);
+  EXPECT_EQ(::poll(&fd, 1, 0), 0);  // read, it is clear again
+  ASSERT_TRUE(PumpUntil({&host}, [&] { return host.Count(kChat) == 1; }));
 }
 
 TEST_P(NetTest, AddressingReachesExactlyTheAddressees) {
