@@ -107,9 +107,10 @@ TEST_F(NetSocialProgramTest, APressOnAPlayersPuppetShowsHisNamesKindAndRecentCha
   Send(BuildChatMessage(1, "hello\tthere"));
   Send(BuildChatMessage(1, "good luck"));
   ASSERT_TRUE(Until([&] { return LastLine(frmmain->ChatHistory) == "<Jo> good luck"; }));
-  // The offscreen platform lets the talk bubble take the activation a real display keeps.
+  // The offscreen platform lets the talk bubble take the activation a real display keeps, and
+  // the main window counts as active beside the bubbles it owns: wait for the window itself.
   frmmain->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(frmmain));
+  ASSERT_TRUE(Until([] { return QApplication::activeWindow() == frmmain; }));
   // The bubble stays while the button is held: what it shows is read then, and the button let go.
   QString shown;
   bool visible = false;
