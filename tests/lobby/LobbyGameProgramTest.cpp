@@ -2,8 +2,12 @@
 // From the lobby into a game and back, end to end: ruvezo-test-lobby and two ruvezo processes,
 // members signed on through the test hooks, offscreen and autoplayed. One hosts and seats two
 // computer players, the other finds the listing in the room and joins it; the lobby hands both
-// over to the network game, both are busy meanwhile; when they leave, they are back in the lobby,
-// not busy, and the listing is gone from every client.
+// over to the network game, both busy meanwhile; they play it to its end and tell it alike, and
+// the server has its roster, its results and each member's new points; when they leave, they are
+// back in the lobby, not busy, and the listing is gone from every client.
+#include <cstdio>
+#include <regex>
+
 #include "tests/app/NetworkTestSupport.h"
 #include "tests/lobby/LobbyProgramSupport.h"
 #include "tests/lobby/TestLobbyProcess.h"
@@ -23,6 +27,9 @@ std::unique_ptr<TestLobbyProcess> StartServerWithFreeHostingPort() {
   }
   return nullptr;
 }
+
+// A whole game at the fastest speed, with room for a loaded machine.
+constexpr auto kWholeGame = std::chrono::minutes(4);
 
 // The settings of both copies: a short game, played fast, without waits for clicks.
 constexpr const char* kQuickGame =
@@ -62,7 +69,7 @@ std::string Describe(TestLobbyProcess& server, const Program& ann, const Program
   return out;
 }
 
-TEST(LobbyGameProgram, AGameHostedAndJoinedThroughTheLobbyIsHandedOverAndLeftBackToTheLobby) {
+TEST(LobbyGameProgram, AGameHostedAndJoinedThroughTheLobbyIsPlayedReportedAndLeftBackToTheLobby) {
   const fs::path folder =
       fs::temp_directory_path() / ("ruvezo-lobby-game-" + std::to_string(::getpid()));
   fs::remove_all(folder);
@@ -103,6 +110,48 @@ TEST(LobbyGameProgram, AGameHostedAndJoinedThroughTheLobbyIsHandedOverAndLeftBac
   ASSERT_TRUE(bob.Shows("games: ", [](const std::string& l) {
     return Has(l, "Ann's Game (humans 2, computers 2)");
   })) << Describe(*server, ann, bob);
+
+  // They play the game to its end: both tell it alike, hand by hand.
+  const auto over = [](const Program& p) {
+    const auto lines = ReadLines(p.Folder() / "report");
+    return !lines.empty() && Has(lines.back(), "\"game_over\":true");
+  };
+  ASSERT_TRUE(Program::Eventually([&] { return over(ann) && over(bob); }, kWholeGame))
+      << Describe(*server, ann, bob);
+  const auto report = ReadLines(ann.Folder() / "report");
+  EXPECT_EQ(report, ReadLines(bob.Folder() / "report"));
+  EXPECT_GE(report.size(), 2u);
+
+  // The server has the roster of the first deal, the results with the teams' totals and each
+  // member's new points.
+  ASSERT_TRUE(server->WaitForLine([](const std::string& l) {
+    return l.rfind("567 from ", 0) == 0 && Has(l, "\"Ann\"");
+  })) << Describe(*server, ann, bob);
+  for (const char* who : {"\"Ann\"", "\"Bob\""})
+    ASSERT_TRUE(server->WaitForLine([&](const std::string& l) {
+      return l.rfind("531 from ", 0) == 0 && Has(l, who) && Has(l, "to server: points ");
+    })) << who + ("\n" + Describe(*server, ann, bob));
+  const auto lines = server->Lines();
+  const auto of = [&](const char* what) {
+    std::vector<std::string> found;
+    for (const std::string& l : lines)
+      if (l.rfind(what, 0) == 0) found.push_back(l);
+    return found;
+  };
+  const auto rosters = of("566 from "), results = of("567 from ");
+  ASSERT_EQ(rosters.size(), 1u) << Describe(*server, ann, bob);
+  ASSERT_EQ(results.size(), 1u) << Describe(*server, ann, bob);
+  EXPECT_TRUE(Has(rosters[0], "\"Ann\" to server: roster 4: \"Ann\" 0 human, ")) << rosters[0];
+  EXPECT_TRUE(Has(rosters[0], "\"Bob\" 0 human")) << rosters[0];
+  int us = 0, them = 0;
+  ASSERT_EQ(
+      std::sscanf(report.back().c_str(), "{\"game_over\":true,\"points\":[%d,%d]", &us, &them), 2);
+  const std::regex entries("results 4: \"Ann\" (-?\\d+) human, \"[^\"]+\" (-?\\d+) \\w+, ");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(results[0], m, entries)) << results[0];
+  EXPECT_EQ(std::stoi(m[1]), us) << results[0];
+  EXPECT_EQ(std::stoi(m[2]), them) << results[0];
+  EXPECT_TRUE(Has(results[0], "; extra 0 bytes")) << results[0];
 
   // Both leave: back in the lobby, not busy, and Ann's listing gone everywhere.
   bob.Type("Network1/LeaveGame1");

@@ -132,8 +132,9 @@ class Program {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  static bool Eventually(const std::function<bool()>& done) {
-    const auto end = Clock::now() + kBound;
+  static bool Eventually(const std::function<bool()>& done,
+                         std::chrono::milliseconds bound = kBound) {
+    const auto end = Clock::now() + bound;
     while (!done()) {
       if (Clock::now() > end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
