@@ -209,10 +209,12 @@ TEST_F(SoloGame, PlaysCompleteGamesUntilOneIsWonOrLost) {
     watch.Before();
     QTest::qWait(1);
     watch.After();
-    // A closed message box leaves no window active on this platform; clicks need the hook.
+    // A closed message box leaves no window active on this platform, and a shown speech bubble
+    // takes the activation a real display keeps; clicks need the hook. The main window counts
+    // as active beside the bubbles it owns: wait for the window itself.
     if (QApplication::activeWindow() != window_ && !QApplication::activeModalWidget()) {
       window_->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+      ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window_; }));
     }
     if (gGamePhase == kPhaseDeal) played.clear();
     if (!frmGameHelpers->AnimationDone() && gGamePhase == kPhaseDeal) Shot("1-dealing");
