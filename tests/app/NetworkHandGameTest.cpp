@@ -137,7 +137,7 @@ TEST_F(NetworkHandGame, FourCopiesPlayAWholeGameAndReportEveryHandAlike) {
 }
 
 // The computer players' choices are made on the host and reach the joiner as any player's: the
-// first two hands are reported alike.
+// first two hands are reported alike; then the host restarts the game.
 TEST_F(NetworkHandGame, TwoCopiesAndTwoComputerPlayersReportEveryHandAlike) {
   const TQuickGame quick = QuickGame(false, 2);
   TCopy& host = Host("Hana", true, quick.persona, quick.game);
@@ -155,6 +155,17 @@ TEST_F(NetworkHandGame, TwoCopiesAndTwoComputerPlayersReportEveryHandAlike) {
                       std::chrono::minutes(3)));
   EXPECT_EQ(twoHands(ann), twoHands(host));
   ExpectWholeHands(twoHands(host), "1,2,-2,-3");
+  // The host restarts mid-game: both tables say who did, gather again and deal afresh.
+  ASSERT_TRUE(host.Choose("Network1/RestartGame1"));
+  const std::string restarted = "Hana has restarted the game. Click anywhere when ready.";
+  auto dealtAfterRestart = [&](const TCopy& c) {
+    const auto lines = c.TableLines();
+    const auto at = std::find(lines.begin(), lines.end(), "status: " + restarted);
+    return at != lines.end() && std::any_of(at, lines.end(), [](const std::string& line) {
+             return line.rfind("status: Dealing cards", 0) == 0;
+           });
+  };
+  ASSERT_TRUE(WaitFor([&] { return dealtAfterRestart(host) && dealtAfterRestart(ann); }));
 }
 
 TEST_F(NetworkHandGame, AJoinerKilledDuringPlayLeavesTheOthersGatheringAgain) {
