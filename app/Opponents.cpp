@@ -21,6 +21,7 @@
 #include "netgame/NetRoster.h"
 #include "netgame/Roles.h"
 #include "platform/resources/Windows1252.h"
+#include "scene/PictureImage.h"
 #include "scene/Players.h"
 #include "scene/PluginCatalog.h"
 #include "scene/Plugins.h"
@@ -207,10 +208,7 @@ void TfrmOpponents::ShowSeatIcon(int side, const std::string& identifier) {
   icon.pixels.assign(std::size_t(160) * 100, face);
   if (frmPlayers && !identifier.empty())
     frmPlayers->LoadPuppetIcon(identifier, icon, face & 0xFFFFFF);
-  QImage image(icon.width, icon.height, QImage::Format_RGB32);
-  for (int y = 0; y < icon.height; ++y)
-    for (int x = 0; x < icon.width; ++x) image.setPixel(x, y, icon.At(x, y));
-  Image[side]->setPixmap(QPixmap::fromImage(image));
+  Image[side]->setPixmap(QPixmap::fromImage(PictureImage(icon)));
 }
 
 void TfrmOpponents::LoadSoloSeat(int side) {

@@ -24,6 +24,7 @@
 #include "netgame/Roles.h"
 #include "platform/resources/Windows1252.h"
 #include "scene/Glimlets.h"
+#include "scene/PictureImage.h"
 #include "scene/Players.h"
 #include "scene/PluginCatalog.h"
 #include "scene/Plugins.h"
@@ -68,10 +69,7 @@ QWidget* SliderRow(QWidget* parent, QSlider* slider, const char* low, const char
 }
 
 QPixmap PixmapOf(const TPicture& picture) {
-  QImage image(picture.width, picture.height, QImage::Format_RGB32);
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) image.setPixel(x, y, picture.At(x, y));
-  return QPixmap::fromImage(image);
+  return QPixmap::fromImage(PictureImage(picture));
 }
 
 void Note(const std::string& text) { gDialogHooks.showMessage(text); }

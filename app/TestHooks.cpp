@@ -95,10 +95,9 @@ class TBoxAnswerer final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
-    const std::string path = Env("RUVEZO_TEST_BOXES");
-    if (path.empty()) return false;
+    if (Env("RUVEZO_TEST_BOXES").empty()) return false;
     if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-      AppendLine(path, box->text().replace('\n', ' ').toStdString());
+      AnswerBoxForTests(box->text());
       QTimer::singleShot(0, box, [box] {
         if (QAbstractButton* b = DefaultButton(box))
           b->click();
@@ -106,7 +105,7 @@ class TBoxAnswerer final : public QObject {
           box->done(0);
       });
     } else if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isModal()) {
-      AppendLine(path, dialog->windowTitle().toStdString());
+      AnswerBoxForTests(dialog->windowTitle());
       const QStringList script = std::exchange(gDialogScript, {});
       QTimer::singleShot(0, dialog, [dialog, script] {
         RunDialogScript(dialog, script);
@@ -324,6 +323,15 @@ void StartTestHooks() {
     menu = true;
     AddTestInputHandler(&ActOnMenu);
   }
+}
+
+bool AnswerBoxForTests(const QString& text) {
+  const std::string path = Env("RUVEZO_TEST_BOXES");
+  if (path.empty()) return false;
+  QString line = text;
+  line.replace('\r', ' ').replace('\n', ' ');
+  AppendLine(path, line.toStdString());
+  return true;
 }
 
 void AddTestInputHandler(std::function<bool(const std::string& line)> handler) {

@@ -31,6 +31,7 @@
 
 #include "engine/Cards.h"
 
+class QString;
 class TGameFlow;
 
 // At the start of the program's wiring, before anything can show a box.
@@ -39,6 +40,10 @@ void StartTestHooks();
 // the lobby's RUVEZO_TEST_LOBBY_INPUT): each line goes to the handlers in the order they were
 // added, until one takes it (returns true).
 void AddTestInputHandler(std::function<bool(const std::string& line)> handler);
+// RUVEZO_TEST_BOXES: the text is appended to that file as one line and the box counts as answered
+// with its default button. False when the variable is not set. For the boxes the program does
+// not show as a QMessageBox or modal dialog (those the hook answers as they show).
+bool AnswerBoxForTests(const QString& text);
 // Each tick of the main window's timer, after the game step.
 void AutoplayStep();
 // After a hand is scored (its number counted from 1 in the game) and at the game's end.

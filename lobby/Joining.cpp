@@ -20,6 +20,7 @@
 #include <netdb.h>
 #include <unistd.h>
 
+#include "app/TestHooks.h"
 #include "lobby/Gamepass.h"
 #include "lobby/LobbyAddresses.h"
 #include "lobby/LobbyChecks.h"

@@ -3,16 +3,15 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <cstdlib>
 
 #include "app/Main.h"
+#include "app/TestHooks.h"
 #include "lobby/LobbyArt.h"
 
 void SetUpWhiteDialog(QDialog* dialog, int width, int height, bool picture) {
@@ -85,14 +84,3 @@ void ShowPlainMessage(const QString& text) {
   QMessageBox::information(frmmain, QStringLiteral("Talmo's Ruvezo"), text);
 }
 
-bool AnswerBoxForTests(const QString& text) {
-  const char* path = std::getenv("RUVEZO_TEST_BOXES");
-  if (!path || !*path) return false;
-  QFile file(QString::fromLocal8Bit(path));
-  if (file.open(QIODevice::Append | QIODevice::Text)) {
-    QString line = text;
-    line.replace('\r', ' ').replace('\n', ' ');
-    file.write(line.toUtf8() + '\n');
-  }
-  return true;
-}

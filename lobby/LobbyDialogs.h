@@ -40,6 +40,3 @@ void CentreOnOwner(QWidget* dialog);
 // A plain message box, captioned with the program's title (send failures, programming errors).
 void ShowPlainMessage(const QString& text);
 
-// RUVEZO_TEST_BOXES: the text is appended to that file as one line and the box counts as answered
-// with its default button. False when the variable is not set.
-bool AnswerBoxForTests(const QString& text);

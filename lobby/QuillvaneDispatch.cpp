@@ -37,12 +37,6 @@ constexpr const char* kNetworkUnavailable =
 // longest a sender's chat line makes ("<" name "> " and 476 characters).
 constexpr std::size_t kChatLimit = 512;
 
-// Control characters would let a line pose as several, or as a notice of ours.
-std::string WithoutControls(std::string text) {
-  std::erase_if(text, [](char c) { return std::uint8_t(c) < 0x20 || std::uint8_t(c) == 0x7F; });
-  return text;
-}
-
 // The chat line as shown: the sender's claimed name (between open and close, at the start) gives
 // way to the name the server knows for the sender.
 std::string ChatLine(const std::string& body, const std::string& sender, char open, char close) {
@@ -117,7 +111,7 @@ void TfrmQuillVane::PollLobbyMessages() {
                 !ReadText(m, TextForm::kChat, kChatLimit + 1, &body))
               break;
             const bool privately = m->what == kLobbyPrivateChatMessage;
-            frmMainServer->AddLobbyChatLine(ChatLine(WithoutControls(body), sender,
+            frmMainServer->AddLobbyChatLine(ChatLine(WithoutControlCharacters(body), sender,
                                                      privately ? '*' : '<', privately ? '*' : '>'));
             PlayLobbySound(privately && PrivateMessageSound ? 31770 : 31767);
             break;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/TestHooks.h"
 #include "lobby/LobbyArt.h"
 #include "lobby/LobbyDialogs.h"
 #include "lobby/LobbyText.h"

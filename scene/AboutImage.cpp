@@ -10,6 +10,7 @@
 
 #include "engine/Tables.h"
 #include "platform/resources/Picture.h"
+#include "scene/PictureImage.h"
 
 TAboutHooks StandaloneAboutHooks() {
   return {
@@ -39,13 +40,6 @@ constexpr int kPokeWave = 9136;
 
 int gPokeReplies = 0;
 std::optional<QDateTime> gFirstPoke;
-
-QImage ToImage(const TPicture& picture) {
-  QImage image(picture.width, picture.height, QImage::Format_RGB32);
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) image.setPixel(x, y, picture.At(x, y));
-  return image;
-}
 
 }  // namespace
 
@@ -94,7 +88,7 @@ bool TfrmAboutImage::eventFilter(QObject* watched, QEvent* event) {
 void TfrmAboutImage::FormShow() {
   TPicture picture;
   if (gResourceModule && DecodeDibPicture(gResourceModule->Bitmap(kAboutBitmap), picture))
-    Image1->setPixmap(QPixmap::fromImage(ToImage(picture)));
+    Image1->setPixmap(QPixmap::fromImage(PictureImage(picture)));
   const std::string version = gAboutHooks.formatVersion();
   Version->setText(QString::fromStdString("Version " + version));
 }

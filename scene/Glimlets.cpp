@@ -15,6 +15,7 @@
 
 #include "platform/pictures/ImageFiles.h"
 #include "platform/settings/SettingsStore.h"
+#include "scene/PictureImage.h"
 #include "scene/Players.h"
 #include "scene/PluginCatalog.h"
 
@@ -36,13 +37,6 @@ void Message(const std::string& text) { gGlimletHooks.showMessage(text); }
 void Sound(int wave) { gGlimletHooks.playSound(wave); }
 
 std::string PuppetFile() { return gGlimletHooks.playerPuppetFile(); }
-
-QImage ToImage(const TPicture& picture) {
-  QImage image(picture.width, picture.height, QImage::Format_RGB888);
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) image.setPixel(x, y, picture.At(x, y));
-  return image;
-}
 
 QString MenuText(const std::string& text) {
   return QString::fromStdString(text).replace('&', QStringLiteral("&&"));
@@ -251,7 +245,7 @@ int TfrmGlimlets::LoadGlimletPictureFile(const std::string& path) {
     Message("An error occurred opening the file.");
     return -1;
   }
-  FitGlimletPicture(std::make_unique<QImage>(ToImage(picture)), path);
+  FitGlimletPicture(std::make_unique<QImage>(PictureImage(picture).convertToFormat(QImage::Format_RGB888)), path);
   return 0;
 }
 
@@ -341,7 +335,7 @@ void TfrmGlimlets::DrawPuppetButtonGlyph() {
   } else if (frmPlayers) {
     TPicture icon;
     frmPlayers->LoadPuppetIcon(PuppetFile(), icon, 0);
-    if (!icon.Empty()) source = ToImage(icon);
+    if (!icon.Empty()) source = PictureImage(icon);
   }
   const int w = std::max(1, button->width() - 4), h = std::max(1, button->height() - 4);
   const QColor face = button->palette().color(QPalette::Button);
