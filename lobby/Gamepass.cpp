@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "lobby/LobbyDialogs.h"
 
@@ -25,8 +26,8 @@ TfrmGamePass::TfrmGamePass(QWidget* parent) : QDialog(parent) {
   setObjectName("frmGamePass");
   setWindowTitle("Host Game");
   SetUpWhiteDialog(this, 399, 180);
-  RightLabel(this, "Label1", "Game's name:", 160, 40);
-  RightLabel(this, "Label2", "Password:", 160, 72);
+  QLabel* label1 = RightLabel(this, "Label1", "Game's name:", 160, 40);
+  QLabel* label2 = RightLabel(this, "Label2", "Password:", 160, 72);
   auto* optional = new QLabel("(Optional)", this);
   optional->setObjectName("Label3");
   optional->move(188, 89);
@@ -34,6 +35,12 @@ TfrmGamePass::TfrmGamePass(QWidget* parent) : QDialog(parent) {
   Name->setToolTip("Enter the name of your game here.");
   Password = MakeEdit(this, "Password", 240, 68, 150);
   Password->setToolTip("If not blank, players must know the password to join your game");
+  // Where the system's font makes a caption wider than its place, the captions widen and the
+  // edits give up as much of their width, keeping their right edge.
+  const int wider = std::max({75, label1->sizeHint().width(), label2->sizeHint().width()}) - 75;
+  for (QLabel* label : {label1, label2}) label->resize(75 + wider, label->height());
+  for (QLineEdit* edit : {Name, Password})
+    edit->setGeometry(edit->geometry().adjusted(wider, 0, 0, 0));
   Button1 = MakeButton(this, "Button1", "Ok", 312, 136, true);
   Button2 = MakeButton(this, "Button2", "Cancel", 224, 136);
   connect(Button1, &QPushButton::clicked, this, &TfrmGamePass::Button1Click);

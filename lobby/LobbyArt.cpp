@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "lobby/LobbyArt.h"
 
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -36,9 +37,13 @@ QPixmap TitledHarbour(QSize size, QRect title, int pointSize, QColor sky, QColor
   p.setPen(QColor(255, 255, 255, 225));
   QFont f = p.font();
   f.setBold(true);
+  const QString text = QStringLiteral("VarnoWorld");
+  // A smaller size where the system's font would not fit the title's place.
   f.setPointSize(pointSize);
+  while (f.pointSize() > 6 && QFontMetrics(f).horizontalAdvance(text) > title.width() - 6)
+    f.setPointSize(f.pointSize() - 1);
   p.setFont(f);
-  p.drawText(title, Qt::AlignCenter, QStringLiteral("VarnoWorld"));
+  p.drawText(title, Qt::AlignCenter, text);
   return pm;
 }
 

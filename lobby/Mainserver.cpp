@@ -131,6 +131,9 @@ QTreeWidget* MakeList(QWidget* parent, const char* name, QRect place,
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->setIconSize(QSize(16, 16));
   list->setColumnCount(cells + 1);
+  // The style's least section width is wider than the narrow icon columns, which would push the
+  // last columns out of sight behind a scroll bar.
+  list->header()->setMinimumSectionSize(1);
   int column = 0;
   for (const auto& [caption, width] : shown) {
     list->headerItem()->setText(column, QString::fromUtf8(caption));

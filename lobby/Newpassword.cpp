@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Utilities.h"
@@ -24,7 +25,8 @@ TfrmNewPassword::TfrmNewPassword(char (&lobbyPassword)[32], QWidget* parent)
   auto* label1 = new QLabel("New Password:", this);
   label1->setObjectName("Label1");
   label1->move(8, 52);
-  password = MakeEdit(this, "password", 88, 48, 121);
+  // The edit starts after the caption where the system's font makes the caption wider.
+  password = MakeEdit(this, "password", std::max(88, 8 + label1->sizeHint().width() + 4), 48, 121);
   password->setEchoMode(QLineEdit::Password);
   OkButton = MakeButton(this, "OkButton", "Ok", 136, 88, true);
   LaterButton = MakeButton(this, "LaterButton", "Later", 48, 88);
