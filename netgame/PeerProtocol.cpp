@@ -32,7 +32,7 @@ constexpr TPeerMessageRule kPeerRules[] = {
     {kBlindNilMessage, 33, 34, TPeerSender::kAtTable, Phases(kPhaseBlindNil)},
     {kBidMessage, 34, 34, TPeerSender::kAtTable, Phases(kPhaseBidding)},
     {kPlayerListMessage, 398, 466, TPeerSender::kHost, kAnyPhase},
-    {kPlayerProfileMessage, 84, 106, TPeerSender::kJoinerToHost, kAnyPhase},
+    {kPlayerProfileMessage, 84, 106, TPeerSender::kMemberToHost, kAnyPhase},
     // Ready only where a hand is about to start: during play it would stand for a finished pass.
     {kPlayerReadyMessage, 28, 28, TPeerSender::kAtTable, kHandStart},
     {kPlayerRemoveMessage, 32, 32, TPeerSender::kHost, kAnyPhase},
@@ -174,6 +174,8 @@ bool PeerSenderAccepted(const NSpMessageHeader* m, bool weHost, bool senderAtTab
       return m->from == kNSpHostID;
     case TPeerSender::kJoinerToHost:
       return weHost && m->from != kNSpHostID && senderAtTable;
+    case TPeerSender::kMemberToHost:
+      return weHost && senderAtTable;
     case TPeerSender::kAtTable:
       return senderAtTable;
     case TPeerSender::kLibrary:

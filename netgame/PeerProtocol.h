@@ -243,6 +243,7 @@ void ReadJoinRequest(const NSpJoinRequestMessage& request, std::string* name,
 enum class TPeerSender : std::uint8_t {
   kHost,          // only the host (from = 1); the host receives only its own copy
   kJoinerToHost,  // handled only on the host, from a player at the table
+  kMemberToHost,  // likewise, the host's own copy included (its own profile speaks for it too)
   kAtTable,       // any player at the table
   kLibrary,       // the networking library's own messages (from = 0)
   kNobody,        // never handled

@@ -4,7 +4,9 @@
 // pictures sent and drawn, and CE puppets fetched into the cache, a hostile name writing nothing.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -252,4 +254,31 @@ TEST_F(NetSocialProgramTest, AMissingCEPuppetIsCachedAndShownAndAHostileNameWrit
   EXPECT_EQ(joiner.Count(kPlayerWantsCEPuppetMessage), int(answered));
   EXPECT_EQ(cefixture::Listing(folder_ / "data"), before);
   EXPECT_FALSE(fs::exists(folder_ / "evil"));
+}
+
+// The host choosing another puppet of its own from the puppet menu shows it to the others: its
+// profile reaches its own table and goes out in the next player list.
+TEST_F(NetSocialProgramTest, TheHostsNewPuppetReachesTheOthers) {
+  HostAndJoin();
+  emit frmGlimlets->GetPuppetMenu()->aboutToShow();  // as the puppet button pops it up
+  QAction* guy = nullptr;
+  for (QAction* a : frmGlimlets->MyPuppet1->actions())
+    if (a->text().remove('&') == "Glimlet Guy") guy = a;
+  ASSERT_NE(guy, nullptr);
+  auto hostPuppet = [&] {
+    std::string puppet;
+    for (const nsptest::Msg& m : joiner.log) {
+      TNetPlayerList list;
+      if (m.what != kPlayerListMessage ||
+          !ReadPlayerListMessage(reinterpret_cast<const NSpMessageHeader*>(m.bytes.data()),
+                                 joiner.Id(), &list))
+        continue;
+      for (int i = 0; i < list.count; ++i)
+        if (list.entries[i].id == 1) puppet = list.entries[i].puppet;
+    }
+    return puppet;
+  };
+  ASSERT_NE(hostPuppet(), "Glimlet Guy");
+  guy->trigger();
+  EXPECT_TRUE(Until([&] { return hostPuppet() == "Glimlet Guy"; })) << hostPuppet();
 }

@@ -544,6 +544,7 @@ TEST(PeerProtocol, SenderRules) {
       {kGameRestartMessage, 1, true, true, true},   // the host's own copy
       {kPlayerRemoveMessage, 3, false, true, false},
       {kPlayerProfileMessage, 2, true, true, true},
+      {kPlayerProfileMessage, 1, true, true, true},    // the host's own, after a new puppet
       {kPlayerProfileMessage, 2, false, true, false},  // a profile reaching a joiner
       {kPlayerProfileMessage, 5, true, false, false},  // from someone not at the table
       {kPassCardsMessage, 1, true, true, false},       // never from the host itself
