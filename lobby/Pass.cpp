@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "lobby/LobbyDialogs.h"
 
@@ -15,7 +16,8 @@ TfrmPass::TfrmPass(QWidget* parent) : QDialog(parent) {
   SetUpWhiteDialog(this, 399, 180);
   auto* label1 = new QLabel("This game requires a password!!", this);
   label1->setObjectName("Label1");
-  label1->move(208, 40);
+  // Moved left where the system's font would run the caption off the dialog's edge.
+  label1->move(std::min(208, 399 - 8 - label1->sizeHint().width()), 40);
   auto* label2 = new QLabel("Password:", this);
   label2->setObjectName("Label2");
   label2->setGeometry(160, 72, 75, 16);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The lobby's windows as the program's own start-up makes them, on the test screen: every column
 // of the two lists can be seen without scrolling, the background's title stays in its panel, and
-// no label of a lobby window is cut or runs under the edit beside it.
+// no label of a lobby dialog is cut, runs past the dialog's edge or runs under the edit beside it.
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,7 +80,7 @@ TEST_F(LobbyWindows, TheBackgroundsTitleIsNotCutAtTheLeftPanelsEdges) {
   EXPECT_EQ(atEdges, 0);
 }
 
-TEST_F(LobbyWindows, NoLabelOfALobbyDialogIsCutOrRunsUnderAnEditOrThePicture) {
+TEST_F(LobbyWindows, NoLabelOfALobbyDialogIsCutOrRunsOffItOrUnderAnEditOrThePicture) {
   Start();
   for (QWidget* window : std::initializer_list<QWidget*>{frmGamePass, frmPass, frmNewPassword,
                                                          frmSignOn, frmServerMessage}) {
@@ -93,6 +93,7 @@ TEST_F(LobbyWindows, NoLabelOfALobbyDialogIsCutOrRunsUnderAnEditOrThePicture) {
       if (label == picture || !label->isVisible() || label->wordWrap()) continue;
       SCOPED_TRACE(label->text().toStdString());
       EXPECT_GE(label->width(), label->sizeHint().width());
+      EXPECT_TRUE(window->rect().contains(label->geometry()));
       if (picture) {
         EXPECT_GT(label->x(), picture->geometry().right());
       }
