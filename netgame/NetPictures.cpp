@@ -52,6 +52,7 @@ TSeat SeatOf(NSpPlayerID id) {
 struct TCEFetch {
   NSpPlayerID owner = 0;  // 0: none
   std::uint32_t side = 0, imageIndex = 0, chunkIndex = 0;
+  bool damaged = false;  // an image of this set could not be cached
 };
 std::array<TCEFetch, kMaxNetPlayers> gCEFetches;
 
@@ -152,18 +153,20 @@ std::vector<std::uint8_t> ReadCEPuppetImageFromChunks(const std::string& folder,
   return image;
 }
 
-void StoreCEPuppetChunk(TSeat seat, int index, const TCEPuppetChunk& c) {
+// False when the chunk ended an image that could not be cached.
+bool StoreCEPuppetChunk(TSeat seat, int index, const TCEPuppetChunk& c) {
   const std::string folder = NetServices().CEPuppetCacheFolder(seat, index);
-  if (folder.empty()) return;
+  if (folder.empty()) return false;
   WriteCEPuppetChunkToCache(folder, c.bytes, c.chunkIndex, c.imageId);
-  if (c.flags & kCEChunkMoreInImage) return;
+  if (c.flags & kCEChunkMoreInImage) return true;
   const std::vector<std::uint8_t> image = ReadCEPuppetImageFromChunks(folder, c.imageId,
                                                                       c.chunkIndex);
   // An image that lost a chunk, or does not decode whole, is never cached: a set is complete
   // only when every image in it can be shown.
   TPicture decoded;
-  if (image.size() != c.totalLength || !DecodeJpeg(image, decoded, nullptr, true)) return;
+  if (image.size() != c.totalLength || !DecodeJpeg(image, decoded, nullptr, true)) return false;
   WriteCEPuppetImageToCache(folder, image, c.imageId);
+  return true;
 }
 
 }  // namespace
@@ -317,9 +320,18 @@ void HandleCEPuppetMessage(const NSpMessageHeader& m) {
   const int index = FindNetPlayer(m.from);
   const TSeat seat = SeatOf(m.from);
   if (!f || index < 0 || !ReadCEPuppetMessage(&m, &c) || !Expected(c, *f, seat)) return;
-  StoreCEPuppetChunk(seat, index, c);
+  if (!StoreCEPuppetChunk(seat, index, c)) f->damaged = true;
   if (c.flags & kCEChunkLastOfSet) {
+    const bool damaged = f->damaged;
     *f = {};
+    // A set counts as cached once its last image is there: one missing a layer keeps the
+    // stand-in rather than show a puppet with a hole.
+    if (damaged) {
+      const std::string folder = NetServices().CEPuppetCacheFolder(seat, index);
+      std::error_code ec;
+      if (!folder.empty()) fs::remove(CEImageFile(folder, 6000), ec);
+      return;
+    }
     UpdateNetPlayerPuppets();
     NetServices().PlaySound(kCEImageReceivedWave);
   } else if (c.flags & kCEChunkUnrequested) {

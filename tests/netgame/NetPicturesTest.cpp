@@ -281,7 +281,7 @@ TEST_F(NetPictures, ChunksThatAnswerNoRequestOfOursWriteNothing) {
   EXPECT_EQ(ReadAll(CEImageFile(services.cacheFolder, 5002)), image);
 }
 
-TEST_F(NetPictures, ADamagedImageIsNeverCachedAndStaleChunksAreNeverJoined) {
+TEST_F(NetPictures, ADamagedImageIsNeverCachedNorItsSetCountedWholeAndStaleChunksNeverJoined) {
   const std::map<int, std::vector<std::uint8_t>> images = MakeCEPuppetFolder(folder_ / "bob");
   services.ceFound = false;
   const InetPort port = HostHere();
@@ -297,12 +297,33 @@ TEST_F(NetPictures, ADamagedImageIsNeverCachedAndStaleChunksAreNeverJoined) {
   ASSERT_TRUE(Until([&] { return bob.Count(kPlayerWantsCEPuppetMessage) == 2; }, {&bob}));
   EXPECT_FALSE(fs::exists(CEImageFile(services.cacheFolder, 5000)));
   EXPECT_EQ(Requests(bob)[1].imageIndex, 1u);  // the chain goes on
+  // To the set's end: without its first layer the set does not count as cached, so the puppet
+  // is not refreshed from it and no arrival is sounded.
+  const int loads = services.puppetLoads;
+  const std::uint32_t lastChunk = std::uint32_t((images.at(6000).size() - 1) / kCEChunkSize);
+  std::size_t answered = 1;
+  bool ended = false;
+  auto owner = [&] {
+    const std::vector<TCEPuppetRequest> asked = Requests(bob);
+    for (; answered < asked.size(); ++answered) {
+      SendFrom(bob, ChunkFor(asked[answered], images), 1);
+      ended = asked[answered].imageIndex == 10u && asked[answered].chunkIndex == lastChunk;
+    }
+    return ended;
+  };
+  ASSERT_TRUE(Until(owner, {&bob}));
+  Fence(bob, {&bob});
+  EXPECT_FALSE(fs::exists(CEImageFile(services.cacheFolder, 6000)));
+  EXPECT_TRUE(fs::exists(CEImageFile(services.cacheFolder, 5001)));
+  EXPECT_TRUE(services.sounds.empty());
+  EXPECT_EQ(services.puppetLoads, loads);
   // Asked again, the image is cached whole, the old chunk left out.
+  const int asked = bob.Count(kPlayerWantsCEPuppetMessage);
   ResetCEPuppetRequests();
   UpdateNetPlayerPuppets();
-  ASSERT_TRUE(Until([&] { return bob.Count(kPlayerWantsCEPuppetMessage) == 3; }, {&bob}));
-  SendFrom(bob, ChunkFor(Requests(bob)[2], images), 1);
-  ASSERT_TRUE(Until([&] { return bob.Count(kPlayerWantsCEPuppetMessage) == 4; }, {&bob}));
+  ASSERT_TRUE(Until([&] { return bob.Count(kPlayerWantsCEPuppetMessage) == asked + 1; }, {&bob}));
+  SendFrom(bob, ChunkFor(Requests(bob)[std::size_t(asked)], images), 1);
+  ASSERT_TRUE(Until([&] { return bob.Count(kPlayerWantsCEPuppetMessage) == asked + 2; }, {&bob}));
   EXPECT_EQ(ReadAll(CEImageFile(services.cacheFolder, 5000)), images.at(5000));
 }
 
