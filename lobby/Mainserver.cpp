@@ -465,6 +465,7 @@ void TfrmMainServer::WriteCell(QTreeWidget* list, int row, int column, const QSt
 }
 
 void TfrmMainServer::AddPlayerRow(const TLobbyPlayerRecord& record) {
+  if (gQSvPlayerListHandle->topLevelItemCount() >= kMaxListRows) return;
   auto* item = new QTreeWidgetItem;
   gQSvPlayerListHandle->addTopLevelItem(item);
   const int row = gQSvPlayerListHandle->topLevelItemCount() - 1;
@@ -610,6 +611,7 @@ void TfrmMainServer::SetSeatCells(int row, const TLobbyGameRecord& record) {
 }
 
 void TfrmMainServer::AddGameListingRow(const TLobbyGameRecord& record) {
+  if (gQSvGameListHandle->topLevelItemCount() >= kMaxListRows) return;
   auto* item = new QTreeWidgetItem;
   gQSvGameListHandle->addTopLevelItem(item);
   const int row = gQSvGameListHandle->topLevelItemCount() - 1;

@@ -86,6 +86,7 @@ class TfrmMainServer : public QWidget {
   bool GetPlayerGameCreator(NSpPlayerID playerId, std::uint32_t& creatorCode) const;
 
   // --- Player rows ----------------------------------------------------------------------------
+  // Both lists refuse rows past kMaxListRows, whatever a server reports.
   void AddPlayerRow(const lobby::TLobbyPlayerRecord& record);
   void RemovePlayerRow(NSpPlayerID playerId, bool disconnected);
   void SetPlayerBusyMark(NSpPlayerID playerId, bool busy);

@@ -14,6 +14,8 @@ inline constexpr int kLobbyRoomCount = 8;
 inline constexpr int kFullRoomCount = 40;
 // In a room with more players than this, arrivals and departures are not written.
 inline constexpr int kCrowdedRoomCount = 25;
+// The player and game lists refuse rows past this: far more than a full room, never unbounded.
+inline constexpr int kMaxListRows = 200;
 
 class TLobbyRoom {
  public:

@@ -137,6 +137,40 @@ TEST_F(LobbyClientTest, ACrowdedRoomListsPlayersWithoutAnnouncingThem) {
   EXPECT_TRUE(Transcript().empty());
 }
 
+// However many players and games a server reports, the lists stop at their capacity.
+TEST_F(LobbyClientTest, TheListsRefuseRowsPastTheirCapacity) {
+  StartServer();
+  MakeClient();
+  ASSERT_TRUE(SignOnAs("Ann", "pw", false));
+  auto* games = frmMainServer->gQSvGameListHandle;
+  ASSERT_TRUE(Until([&] { return PlayerNames().size() >= 1; }));
+  Idle(std::chrono::milliseconds(200));
+  const int players0 = int(PlayerNames().size()), games0 = games->topLevelItemCount();
+  const int added = kMaxListRows + 2;  // past the capacity of both lists
+  for (int i = 0; i < added; ++i) {
+    const NSpPlayerID id = AddPlayer("P" + std::to_string(i), 0);
+    TLobbyGameRecord game{};
+    StrCopy("127.0.0.1", game.hostAddress, sizeof game.hostAddress);
+    game.hostId = id;
+    game.joinable = 1;
+    StrCopy(("G" + std::to_string(i)).c_str(), game.gameName, sizeof game.gameName);
+    game.humanSeats = 1;
+    game.creatorCode = kRuvezoCreatorCode;
+    server.SendAs(id, BuildGameListing(game, TestLobbyServer::Room(0)));
+    // Arrivals at a pace the event ring keeps up with, as a room fills.
+    if (i % 20 == 19 || i + 1 == added) {
+      const int players = std::min(players0 + i + 1, kMaxListRows);
+      const int listed = std::min(games0 + i + 1, kMaxListRows);
+      ASSERT_TRUE(Until([&] {
+        return int(PlayerNames().size()) == players && games->topLevelItemCount() == listed;
+      })) << i << ": " << PlayerNames().size() << " players, " << games->topLevelItemCount();
+    }
+  }
+  Idle(std::chrono::milliseconds(300));
+  EXPECT_EQ(int(PlayerNames().size()), kMaxListRows);
+  EXPECT_EQ(games->topLevelItemCount(), kMaxListRows);
+}
+
 TEST_F(LobbyClientTest, StandingsBeforeTheirRowWaitAndTheServersIsMine) {
   StartServer();
   TfrmQuillVane& core = MakeClient();
