@@ -19,9 +19,10 @@ constexpr int kTableHeight = 420;
 constexpr int kSheetWidth = 640;
 
 constexpr int kHandW = 56, kHandH = 78;  // hand and pass-row cards
-constexpr int kHandStep = 40;
-constexpr int kPlayedW = 46, kPlayedH = 64;  // cards on the cloth
-constexpr int kPileW = 42, kPileH = 56;
+constexpr int kHandStep = 36;
+constexpr int kPlayedW = 46, kPlayedH = 64;      // cards on the cloth
+constexpr int kPileW = 42, kPileH = 56;          // the opponents' piles, standing in their corners
+constexpr int kFlatPileW = 56, kFlatPileH = 36;  // ours, lying crosswise beside the trick
 constexpr int kCountSize = 22;
 constexpr int kPanelW = 360, kPanelH = 114;  // bid panel
 constexpr int kBidButtonW = 44, kBidButtonH = 34, kBidButtonGap = 6;
@@ -44,37 +45,42 @@ constexpr Box BidButton(int n) {
 
 inline std::vector<Place> Places() {
   std::vector<Place> p = {
-      {501, At(338, 45, kHandW, kHandH)},
+      // The puppets fill both sides down to y 330 and the across seat down to y 198, so all
+      // that lies on the cloth shares the middle, and the opponents' piles stand below them.
+      {501, At(338, 65, kHandW, kHandH)},
       {502, {kHandStep, 0, 0, 0}},
-      {503, At(258, 382, kTallyW, kTallyH)},
-      {504, At(172, 184, kPadW, kPadH)},
+      {503, At(258, 386, kTallyW, kTallyH)},
+      // Above the game-over picture (y 200 and down), clear of the lantern.
+      {504, At(36, 246, kPadW, kPadH)},
       {505, {22, -1, 0, 0}},
       {507, At(36, 193, kOrnamentW, kOrnamentH)},
       {508, {118, 135, 0, 0}},
       {509, {136, 135, 0, 0}},
-      {510, At(271, 283, kPlayedW, kPlayedH)},
-      {513, At(236, 231, kPlayedW, kPlayedH)},
-      {516, At(201, 283, kPlayedW, kPlayedH)},
-      {519, At(236, 335, kPlayedW, kPlayedH)},
+      {510, At(270, 284, kPlayedW, kPlayedH)},
+      {513, At(234, 232, kPlayedW, kPlayedH)},
+      {516, At(199, 284, kPlayedW, kPlayedH)},
+      {519, At(234, 336, kPlayedW, kPlayedH)},
       {522, {32, 0, 0, 0}},
       {523, {7, 0, 0, 0}},
-      {524, At(120, 195, kPileW, kPileH)},
-      {525, At(200, 383, kPileW, kPileH)},
-      {526, At(112, 380, kPileW, kPileH)},
-      {527, At(280, 188, kPileW, kPileH)},
+      {524, At(350, 10, kPileW, kPileH)},
+      {525, At(198, 224, kFlatPileW, kFlatPileH)},
+      {526, At(350, 566, kPileW, kPileH)},
+      {527, At(300, 222, kFlatPileW, kFlatPileH)},
       {528, At(200, 184, kPromptW, kPromptH)},
       {529, At(8, 432, kViewW, kViewH)},
       {530, {40, 135, 0, 0}},
       {531, {58, 135, 0, 0}},
       {532, {76, 135, 0, 0}},
       {533, {94, 135, 0, 0}},
-      {534, At(34, 20, kCountSize, kCountSize)},
-      {535, At(34, 20, kCountSize, kCountSize)},
-      {536, At(34, 20, kCountSize, kCountSize)},
-      {537, At(34, 20, kCountSize, kCountSize)},
+      {534, At(kPileH - kCountSize, kPileW - kCountSize, kCountSize, kCountSize)},
+      {535, At(kFlatPileH - kCountSize, kFlatPileW - kCountSize, kCountSize, kCountSize)},
+      {536, At(kPileH - kCountSize, kPileW - kCountSize, kCountSize, kCountSize)},
+      {537, At(kFlatPileH - kCountSize, kFlatPileW - kCountSize, kCountSize, kCountSize)},
       {552, At(224, 129, kPanelW, kPanelH)},
-      {553, At(214, 58, kPassButtonW, kPassButtonH)},
-      {554, At(252, 12, kHandW, kHandH)},
+      // Passing goes to the partner: the row and its button lie in the middle, where the trick
+      // will be, between the hand and the partner.
+      {553, At(214, 253, kPassButtonW, kPassButtonH)},
+      {554, At(254, 219, kHandW, kHandH)},
       {560, {28, 3, 0, 0}},
       {561, {65, 3, 0, 0}},
   };
@@ -112,11 +118,12 @@ inline std::vector<Sprite> Sprites() {
   };
   for (int k = 0; k < 4; ++k) s.push_back({691 + k, 22, 24});
   for (int k = 0; k < 13; ++k) s.push_back({695 + k, 24, 22});
-  // Seat 1's played-card and pile images serve every seat.
-  s.push_back({609, kPileW, kPileH});
-  s.push_back({629, 0, 0, 609});
+  // Seat 1's played-card images serve every seat; the piles lie flat for us and the partner
+  // and stand for the opponents.
+  s.push_back({609, kFlatPileW, kFlatPileH});
+  s.push_back({629, kPileW, kPileH});
   s.push_back({649, 0, 0, 609});
-  s.push_back({669, 0, 0, 609});
+  s.push_back({669, 0, 0, 629});
   s.push_back({610, kPlayedW, kPlayedH});
   for (int k = 0; k < 4; ++k) s.push_back({611 + k, 24, 26});
   for (int k = 0; k < 13; ++k) s.push_back({615 + k, 26, 20});

@@ -3,6 +3,7 @@
 // drawing's assumptions, and a mid-trick table still looks the way it did.
 #include <QDir>
 #include <QImage>
+#include <cmath>
 
 #include "scene/PluginCatalog.h"
 #include "scene/PuppetConnections.h"
@@ -75,20 +76,26 @@ TEST_F(Titanic, LayoutKeepsTheDrawingsAssumptions) {
           << "seat " << int(seat) << " count " << n;
     }
 
-  std::vector<std::pair<std::string, TRect>> parts;
-  for (TSeat seat = 1; seat <= 4; ++seat) {
-    parts.push_back({"played " + std::to_string(seat), location->PlayedCardRect(seat)});
-    parts.push_back({"pile " + std::to_string(seat), location->TrickPileRect(seat)});
-  }
+  // What shows at the same time must not overlap: the trick with the piles, or, before the
+  // first trick, the cards being passed and their button. The hand and the tally always show.
   TRect passRow{}, hand{};
   for (int n = 0; n < 4; ++n) passRow = UnionRects(passRow, location->PassCardSlotRect(n));
   for (int n = 0; n < 13; ++n) hand = UnionRects(hand, location->HandSlotRect(n));
-  parts.push_back({"pass row", passRow});
-  parts.push_back({"hand", hand});
-  for (std::size_t i = 0; i < parts.size(); ++i)
-    for (std::size_t j = i + 1; j < parts.size(); ++j)
-      EXPECT_FALSE(Overlap(parts[i].second, parts[j].second))
-          << parts[i].first << " and " << parts[j].first;
+  using Parts = std::vector<std::pair<std::string, TRect>>;
+  Parts trickPlay = {{"hand", hand}, {"tally", location->BidTallyRect()}};
+  for (TSeat seat = 1; seat <= 4; ++seat) {
+    trickPlay.push_back({"played " + std::to_string(seat), location->PlayedCardRect(seat)});
+    trickPlay.push_back({"pile " + std::to_string(seat), location->TrickPileRect(seat)});
+  }
+  const Parts passing = {{"hand", hand},
+                         {"tally", location->BidTallyRect()},
+                         {"pass row", passRow},
+                         {"pass button", location->PassButtonRect()}};
+  for (const Parts& parts : {trickPlay, passing})
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      for (std::size_t j = i + 1; j < parts.size(); ++j)
+        EXPECT_FALSE(Overlap(parts[i].second, parts[j].second))
+            << parts[i].first << " and " << parts[j].first;
 
   EXPECT_GE(hand.left, 0);
   EXPECT_LE(hand.right, 618);
@@ -101,6 +108,83 @@ TEST_F(Titanic, LayoutKeepsTheDrawingsAssumptions) {
   EXPECT_TRUE(Inside(location->BlindNilPromptRect(2), location->BlindNilPromptRect(1)));
   EXPECT_TRUE(Inside(location->BlindNilPromptRect(3), location->BlindNilPromptRect(1)));
   EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// The puppets are drawn over the cloth: whatever of ours lies under one is hidden, whichever
+// puppets the user picks. Each pile also lies nearer its owner than any other player.
+TEST_F(Titanic, OurPlacesLieClearOfEveryPuppetAndEachPileByItsOwner) {
+  PluginCatalog().Scan(PluginFolder(), FixtureFolder());
+  TfrmPlayers players;
+  ConnectPuppetsToScene(location.get(), &players);
+  location->LoadCardSheet();
+  TRect passRow{}, hand{};
+  for (int n = 0; n < 4; ++n) passRow = UnionRects(passRow, location->PassCardSlotRect(n));
+  for (int n = 0; n < 13; ++n) hand = UnionRects(hand, location->HandSlotRect(n));
+  std::vector<std::pair<std::string, TRect>> places = {{"hand", hand},
+                                                       {"pass row", passRow},
+                                                       {"pass button", location->PassButtonRect()},
+                                                       {"tally", location->BidTallyRect()}};
+  for (TSeat seat = 1; seat <= 4; ++seat) {
+    places.push_back({"played " + std::to_string(seat), location->PlayedCardRect(seat)});
+    places.push_back({"pile " + std::to_string(seat), location->TrickPileRect(seat)});
+  }
+  // A pixel counts as covered when the puppet is more than faintly drawn there.
+  auto covers = [](const TMask& mask, int x, int y) {
+    const std::uint8_t m = mask.At(x, y);
+    const std::uint32_t entry = mask.hasPalette ? mask.palette[m] : GreyRampPalette()[m];
+    return m != 255 && 255 - int(entry & 0xFF) > 40;
+  };
+  const QStringList files = QDir(QString::fromStdString(PluginFolder())).entryList({"pla*.dll"});
+  ASSERT_FALSE(files.isEmpty());
+  struct Point {
+    double x = 0, y = 0;
+  };
+  auto centre = [](const TRect& r) {
+    return Point{(r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0};
+  };
+  Point anchor[5] = {};
+  // The first covered pixel of a place under one layer, if any.
+  auto firstCovered = [&](const TMask& mask, const TRect& at, const TRect& place, int* cx,
+                          int* cy) {
+    for (int y = std::max(place.top, at.top); y < std::min(place.bottom, at.bottom); ++y)
+      for (int x = std::max(place.left, at.left); x < std::min(place.right, at.right); ++x)
+        if (x - at.left < mask.width && y - at.top < mask.height &&
+            covers(mask, x - at.left, y - at.top)) {
+          *cx = x, *cy = y;
+          return true;
+        }
+    return false;
+  };
+  for (const QString& file : files) {
+    for (std::uint8_t seat = 2; seat <= 4; ++seat) {
+      ASSERT_FALSE(players.LoadPuppetPlugIn(seat, file.toStdString())) << file.toStdString();
+      const TPuppetRecord& r = *players.GetPuppetRecord(seat);
+      anchor[seat] = centre(r.BodyRect);
+      const std::pair<const TMask*, TRect> layers[3] = {
+          {&r.BodyMask, r.BodyRect}, {&r.PoseMasks[0], r.PoseRect}, {&r.PoseMasks[1], r.PoseRect}};
+      for (const auto& [name, place] : places)
+        for (const auto& [mask, at] : layers) {
+          int x = 0, y = 0;
+          if (firstCovered(*mask, at, place, &x, &y)) {
+            ADD_FAILURE() << file.toStdString() << " at seat " << int(seat) << " covers the "
+                          << name << " at " << x << "," << y;
+            break;
+          }
+        }
+    }
+  }
+  anchor[1] = centre(hand);
+  for (TSeat owner = 1; owner <= 4; ++owner) {
+    const Point pile = centre(location->TrickPileRect(owner));
+    auto distance = [&](TSeat seat) {
+      return std::hypot(pile.x - anchor[seat].x, pile.y - anchor[seat].y);
+    };
+    for (TSeat other = 1; other <= 4; ++other) {
+      if (other == owner) continue;
+      EXPECT_LT(distance(owner), distance(other))
+          << "pile " << int(owner) << ", seat " << int(other);
+    }
+  }
 }
 
 // A table in the middle of the fifth trick: three cards down, piles, tally, hand and status.

@@ -175,13 +175,13 @@ void RankGlyph(QPainter& p, int rank, const QRectF& r) {
   p.drawText(origin, text);
 }
 
-void TrickPile(QPainter& p, const QRectF& r, bool horizontal) {
-  // Four backs, each a little offset, so the pile reads as stacked cards.
+void TrickPile(QPainter& p, const QRectF& r) {
+  // Four backs, each a little offset, so the pile reads as stacked cards; a wide pile lies
+  // crosswise, so its cards are drawn turned.
+  const bool crosswise = r.width() > r.height();
   for (int k = 3; k >= 0; --k) {
-    const double dx = horizontal ? 0 : k * 1.5, dy = horizontal ? k * 1.5 : 0;
-    QRectF card =
-        horizontal ? QRectF(r.left() + (3 - k) * 1.5, r.top() + dy, r.width() - 5, r.height() - 5)
-                   : QRectF(r.left() + dx, r.top() + (3 - k) * 1.5, r.width() - 5, r.height() - 5);
+    const QRectF card(r.left() + (3 - k) * 1.5, r.top() + (3 - k) * 1.0, r.width() - 6,
+                      r.height() - 5);
     if (k > 0) {
       p.setPen(QPen(QColor(80, 74, 64), 0.8));
       p.setBrush(QColor(236, 230, 214));
@@ -190,7 +190,15 @@ void TrickPile(QPainter& p, const QRectF& r, bool horizontal) {
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(0, 0, 0, 60));
       p.drawRoundedRect(card.translated(2, 2), 4, 4);
-      CardBack(p, card, 4);
+      if (crosswise) {
+        p.save();
+        p.translate(card.center());
+        p.rotate(90);
+        CardBack(p, QRectF(-card.height() / 2, -card.width() / 2, card.height(), card.width()), 4);
+        p.restore();
+      } else {
+        CardBack(p, card, 4);
+      }
     }
   }
 }
@@ -623,8 +631,8 @@ QImage SheetSprite(int id, int w, int h) {
     RankGlyph(p, id - 695, r);
   } else if (id == 708) {
     CardBack(p, r, 5.5);
-  } else if (id == 609) {
-    TrickPile(p, r, false);
+  } else if (id == 609 || id == 629) {
+    TrickPile(p, r);
   } else if (id >= 856 && id <= 868) {
     CountBadge(p, id - 855, r);
   }
