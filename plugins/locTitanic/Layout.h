@@ -20,9 +20,9 @@ constexpr int kSheetWidth = 640;
 
 constexpr int kHandW = 56, kHandH = 78;  // hand and pass-row cards
 constexpr int kHandStep = 36;
-constexpr int kPlayedW = 46, kPlayedH = 64;      // cards on the cloth
+constexpr int kPlayedW = 50, kPlayedH = 70;      // cards on the cloth
 constexpr int kPileW = 42, kPileH = 56;          // the opponents' piles, standing in their corners
-constexpr int kFlatPileW = 56, kFlatPileH = 36;  // ours, lying crosswise beside the trick
+constexpr int kFlatPileW = 56, kFlatPileH = 34;  // ours, lying crosswise beside the trick
 constexpr int kCountSize = 22;
 constexpr int kPanelW = 360, kPanelH = 114;  // bid panel
 constexpr int kBidButtonW = 44, kBidButtonH = 34, kBidButtonGap = 6;
@@ -56,16 +56,16 @@ inline std::vector<Place> Places() {
       {507, At(36, 193, kOrnamentW, kOrnamentH)},
       {508, {118, 135, 0, 0}},
       {509, {136, 135, 0, 0}},
-      {510, At(270, 284, kPlayedW, kPlayedH)},
-      {513, At(234, 232, kPlayedW, kPlayedH)},
-      {516, At(199, 284, kPlayedW, kPlayedH)},
-      {519, At(234, 336, kPlayedW, kPlayedH)},
-      {522, {32, 0, 0, 0}},
-      {523, {7, 0, 0, 0}},
+      {510, At(268, 284, kPlayedW, kPlayedH)},
+      {513, At(233, 232, kPlayedW, kPlayedH)},
+      {516, At(198, 284, kPlayedW, kPlayedH)},
+      {519, At(233, 336, kPlayedW, kPlayedH)},
+      {522, {0, 0, 0, 0}},
+      {523, {0, 0, 0, 0}},
       {524, At(350, 10, kPileW, kPileH)},
       {525, At(198, 224, kFlatPileW, kFlatPileH)},
       {526, At(350, 566, kPileW, kPileH)},
-      {527, At(300, 222, kFlatPileW, kFlatPileH)},
+      {527, At(304, 222, kFlatPileW, kFlatPileH)},
       {528, At(200, 184, kPromptW, kPromptH)},
       {529, At(8, 432, kViewW, kViewH)},
       {530, {40, 135, 0, 0}},
@@ -86,8 +86,9 @@ inline std::vector<Place> Places() {
   };
   for (int seat = 1; seat <= 4; ++seat) {
     const int offsets[5] = {0, 511, 514, 517, 520};
-    p.push_back({offsets[seat], {30, 1000, 0, 0}});     // suit glyph: centred across
-    p.push_back({offsets[seat] + 1, {6, 1000, 0, 0}});  // rank glyph: centred across
+    // The suit and rank images cover the whole card.
+    p.push_back({offsets[seat], {0, 0, 0, 0}});
+    p.push_back({offsets[seat] + 1, {0, 0, 0, 0}});
   }
   for (int n = 0; n <= 13; ++n) {
     p.push_back({800 + n, BidButton(n)});
@@ -116,8 +117,8 @@ inline std::vector<Sprite> Sprites() {
       {853, kPromptButtonW, kPromptButtonH},
       {854, kPromptButtonW, kPromptButtonH},
   };
-  for (int k = 0; k < 4; ++k) s.push_back({691 + k, 22, 24});
-  for (int k = 0; k < 13; ++k) s.push_back({695 + k, 24, 22});
+  for (int k = 0; k < 4; ++k) s.push_back({691 + k, kHandW, kHandH});
+  for (int k = 0; k < 13; ++k) s.push_back({695 + k, kHandW, kHandH});
   // Seat 1's played-card images serve every seat; the piles lie flat for us and the partner
   // and stand for the opponents.
   s.push_back({609, kFlatPileW, kFlatPileH});
@@ -125,8 +126,8 @@ inline std::vector<Sprite> Sprites() {
   s.push_back({649, 0, 0, 609});
   s.push_back({669, 0, 0, 629});
   s.push_back({610, kPlayedW, kPlayedH});
-  for (int k = 0; k < 4; ++k) s.push_back({611 + k, 24, 26});
-  for (int k = 0; k < 13; ++k) s.push_back({615 + k, 26, 20});
+  for (int k = 0; k < 4; ++k) s.push_back({611 + k, kPlayedW, kPlayedH});
+  for (int k = 0; k < 13; ++k) s.push_back({615 + k, kPlayedW, kPlayedH});
   for (int seat = 2; seat <= 4; ++seat)
     for (int k = 0; k <= 17; ++k) s.push_back({kSeatBase[seat] + k, 0, 0, 610 + k});
   for (int n = 1; n <= 13; ++n) {

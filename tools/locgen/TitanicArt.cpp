@@ -10,6 +10,7 @@
 
 #include "plugins/locTitanic/Layout.h"
 #include "tools/locgen/Art.h"
+#include "tools/locgen/TitanicCards.h"
 
 namespace titanic_art {
 namespace {
@@ -17,7 +18,6 @@ namespace {
 using namespace titanic;
 using locgen::FittedFont;
 using locgen::Noise;
-using locgen::RankText;
 using locgen::SuitPath;
 
 const QColor kGold(214, 178, 96);
@@ -94,90 +94,9 @@ void Wood(QPainter& p, const QRectF& r, const QColor& base, std::uint32_t seed, 
 
 // ---- cards ------------------------------------------------------------------------------------
 
-void CardFace(QPainter& p, const QRectF& r, double radius) {
-  QLinearGradient g(r.topLeft(), r.bottomRight());
-  g.setColorAt(0, QColor(255, 253, 247));
-  g.setColorAt(1, QColor(238, 232, 216));
-  p.setPen(QPen(QColor(120, 112, 96), 1.0));
-  p.setBrush(g);
-  p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-  // A fine gold inner line gives the faces the finish of a deluxe deck.
-  p.setPen(QPen(QColor(200, 168, 96, 150), 0.8));
-  p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(r.adjusted(3, 3, -3, -3), radius - 2, radius - 2);
-}
-
-void CardBack(QPainter& p, const QRectF& r, double radius) {
-  p.setPen(QPen(QColor(90, 84, 72), 1.0));
-  p.setBrush(QColor(250, 247, 238));
-  p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-  const QRectF inner = r.adjusted(3.5, 3.5, -3.5, -3.5);
-  QLinearGradient g(inner.topLeft(), inner.bottomRight());
-  g.setColorAt(0, QColor(34, 58, 116));
-  g.setColorAt(1, kNavyDeep);
-  p.setPen(Qt::NoPen);
-  p.setBrush(g);
-  p.drawRoundedRect(inner, radius - 2, radius - 2);
-  p.save();
-  p.setClipRect(inner.adjusted(1, 1, -1, -1));
-  p.setPen(QPen(QColor(214, 178, 96, 120), 0.7));
-  const double step = 6;
-  for (double d = -inner.height(); d < inner.width() + inner.height(); d += step) {
-    p.drawLine(QPointF(inner.left() + d, inner.top()),
-               QPointF(inner.left() + d - inner.height(), inner.bottom()));
-    p.drawLine(QPointF(inner.left() + d - inner.height(), inner.top()),
-               QPointF(inner.left() + d, inner.bottom()));
-  }
-  p.restore();
-  p.setPen(QPen(kGold, 1.0));
-  p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(inner.adjusted(2, 2, -2, -2), radius - 3, radius - 3);
-  // The medallion: a gold ring around an eight-pointed star.
-  const QPointF c = inner.center();
-  const double m = std::min(inner.width(), inner.height()) * 0.30;
-  p.setBrush(kNavyDeep);
-  p.setPen(QPen(kGold, 1.2));
-  p.drawEllipse(c, m, m * 1.15);
-  QPainterPath star;
-  for (int i = 0; i < 16; ++i) {
-    const double a = i * M_PI / 8 - M_PI / 2;
-    const double rr = (i % 2 ? 0.38 : 0.85) * m;
-    const QPointF pt(c.x() + rr * std::cos(a), c.y() + rr * 1.15 * std::sin(a));
-    i ? star.lineTo(pt) : star.moveTo(pt);
-  }
-  star.closeSubpath();
-  p.setPen(Qt::NoPen);
-  p.setBrush(Brass(QRectF(c.x() - m, c.y() - m, 2 * m, 2 * m)));
-  p.drawPath(star);
-}
-
-void SuitGlyph(QPainter& p, int suit, const QRectF& r) {
-  const QPainterPath path = SuitPath(suit, r.adjusted(0.5, 0.5, -0.5, -0.5));
-  const QColor base = locgen::IsRedSuit(suit) ? kSuitRed : kInk;
-  QLinearGradient g(r.topLeft(), r.bottomLeft());
-  g.setColorAt(0, base.lighter(135));
-  g.setColorAt(1, base.darker(115));
-  p.setPen(Qt::NoPen);
-  p.setBrush(g);
-  p.drawPath(path);
-}
-
-void RankGlyph(QPainter& p, int rank, const QRectF& r) {
-  const QString text = RankText(rank);
-  const bool ten = text.size() > 1;
-  const QFont font =
-      FittedFont(kSerif, QFont::Bold, text, r.size() - QSizeF(1, 1), 40, ten ? 80 : 100);
-  p.setFont(font);
-  // Centre on the ink, not on the font's box, so every rank sits at the same height.
-  const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
-  const QPointF origin(r.center().x() - ink.center().x(), r.center().y() - ink.center().y());
-  p.setPen(kInk);
-  p.drawText(origin, text);
-}
-
 void TrickPile(QPainter& p, const QRectF& r) {
-  // Four backs, each a little offset, so the pile reads as stacked cards; a wide pile lies
-  // crosswise, so its cards are drawn turned.
+  // Four cards, each a little offset, so the pile reads as stacked cards, the deck's back on
+  // top; a wide pile lies crosswise, so its cards are turned.
   const bool crosswise = r.width() > r.height();
   for (int k = 3; k >= 0; --k) {
     const QRectF card(r.left() + (3 - k) * 1.5, r.top() + (3 - k) * 1.0, r.width() - 6,
@@ -186,20 +105,19 @@ void TrickPile(QPainter& p, const QRectF& r) {
       p.setPen(QPen(QColor(80, 74, 64), 0.8));
       p.setBrush(QColor(236, 230, 214));
       p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 3.5, 3.5);
-    } else {
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor(0, 0, 0, 60));
-      p.drawRoundedRect(card.translated(2, 2), 4, 4);
-      if (crosswise) {
-        p.save();
-        p.translate(card.center());
-        p.rotate(90);
-        CardBack(p, QRectF(-card.height() / 2, -card.width() / 2, card.height(), card.width()), 4);
-        p.restore();
-      } else {
-        CardBack(p, card, 4);
-      }
+      continue;
     }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 60));
+    p.drawRoundedRect(card.translated(2, 2), 4, 4);
+    const QSize upright = crosswise ? QSize(int(card.height()), int(card.width()))
+                                    : QSize(int(card.width()), int(card.height()));
+    const QImage back = titanic_cards::Back(upright);
+    p.save();
+    p.translate(card.center());
+    if (crosswise) p.rotate(90);
+    p.drawImage(QPointF(-upright.width() / 2.0, -upright.height() / 2.0), back);
+    p.restore();
   }
 }
 
@@ -617,20 +535,14 @@ QImage SheetSprite(int id, int w, int h) {
   if (id == 850) return p.end(), Prompt();
   if (id == 853 || id == 854) {
     EnamelButton(p, r, id == 853 ? "Yes" : "No", true, 14);
-  } else if (id == 610) {
-    CardFace(p, r, 5);
-  } else if (id >= 611 && id <= 614) {
-    SuitGlyph(p, id - 611, r);
-  } else if (id >= 615 && id <= 627) {
-    RankGlyph(p, id - 615, r);
-  } else if (id == 690) {
-    CardFace(p, r, 5.5);
-  } else if (id >= 691 && id <= 694) {
-    SuitGlyph(p, id - 691, r);
-  } else if (id >= 695 && id <= 707) {
-    RankGlyph(p, id - 695, r);
+  } else if (id == 610 || id == 690) {
+    return p.end(), titanic_cards::Blank(QSize(w, h));
+  } else if ((id >= 611 && id <= 614) || (id >= 691 && id <= 694)) {
+    return p.end(), titanic_cards::SuitLayer(QSize(w, h), id - (id < 690 ? 611 : 691));
+  } else if ((id >= 615 && id <= 627) || (id >= 695 && id <= 707)) {
+    return p.end(), titanic_cards::RankLayer(QSize(w, h), id - (id < 690 ? 615 : 695));
   } else if (id == 708) {
-    CardBack(p, r, 5.5);
+    return p.end(), titanic_cards::Back(QSize(w, h));
   } else if (id == 609 || id == 629) {
     TrickPile(p, r);
   } else if (id >= 856 && id <= 868) {

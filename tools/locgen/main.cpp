@@ -60,17 +60,14 @@ void WritePreview(const QDir& out, const QImage& table, const QImage& view, cons
     p.drawImage(QPoint(x, y), sheet, QRect(b.left, b.top, b.Width(), b.Height()));
   };
   p.drawImage(place(529).left, place(529).top, view);
+  // The suit and rank images cover the whole card, like the blank below them.
   const int playedIds[5] = {0, 510, 513, 516, 519};
   const int cards[5][2] = {{0, 0}, {1, 10}, {0, 12}, {3, 4}, {2, 8}};
   for (int seat = 1; seat <= 4; ++seat) {
     const Box c = place(playedIds[seat]);
     sprite(titanic::kSeatBase[seat], c.left, c.top);
-    const Box suit = placed.at(titanic::kSeatBase[seat] + 1 + cards[seat][0]);
-    const Box rank = placed.at(titanic::kSeatBase[seat] + 5 + cards[seat][1]);
-    sprite(titanic::kSeatBase[seat] + 1 + cards[seat][0],
-           c.left + (titanic::kPlayedW - suit.Width()) / 2, c.top + 30);
-    sprite(titanic::kSeatBase[seat] + 5 + cards[seat][1],
-           c.left + (titanic::kPlayedW - rank.Width()) / 2, c.top + 6);
+    sprite(titanic::kSeatBase[seat] + 1 + cards[seat][0], c.left, c.top);
+    sprite(titanic::kSeatBase[seat] + 5 + cards[seat][1], c.left, c.top);
   }
   const int piles[5] = {0, 527, 524, 525, 526};
   const int counts[5] = {0, 537, 534, 535, 536};
@@ -85,9 +82,8 @@ void WritePreview(const QDir& out, const QImage& table, const QImage& view, cons
   for (int slot = 0; slot < 13; ++slot) {
     const int x = hand.left + slot * titanic::kHandStep;
     sprite(690, x, hand.top);
-    const int suit = slot / 4, rank = (slot * 3) % 13;
-    sprite(691 + suit, x + (56 - 22) / 2, hand.top + 32);
-    sprite(695 + rank, x + (56 - 24) / 2, hand.top + 7);
+    sprite(691 + slot % 4, x, hand.top);
+    sprite(695 + slot, x, hand.top);
   }
   p.end();
   scene.save(out.filePath("preview.png"));
@@ -102,7 +98,53 @@ void WritePreview(const QDir& out, const QImage& table, const QImage& view, cons
   q.drawImage(QPoint(10, 100), sheet, QRect(pad.left, pad.top, pad.Width(), pad.Height()));
   q.end();
   bidding.save(out.filePath("preview-panels.png"));
+  // Passing: three cards chosen, the button ready.
+  QImage passing = table.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QPainter r(&passing);
+  auto draw = [&](int id, int x, int y) {
+    const Box& b = placed.at(id);
+    r.drawImage(QPoint(x, y), sheet, QRect(b.left, b.top, b.Width(), b.Height()));
+  };
+  const Box row = place(554);
+  for (int n = 0; n < 3; ++n)
+    for (int id : {690, 691 + n, 695 + 12 - n})
+      draw(id, row.left + n * titanic::kHandStep, row.top);
+  draw(606, place(553).left, place(553).top);
+  for (int slot = 0; slot < 10; ++slot)
+    for (int id : {690, 691 + slot % 4, 695 + slot})
+      draw(id, place(501).left + slot * titanic::kHandStep, place(501).top);
+  draw(600, place(503).left, place(503).top);
+  r.end();
+  passing.save(out.filePath("preview-passing.png"));
   sheet.save(out.filePath("sheet.png"));
+  // The whole deck in both sizes, put together as the table does, and the same twice as large.
+  const int handW = placed.at(690).Width(), handH = placed.at(690).Height();
+  const int playedH = placed.at(610).Height();
+  QImage deck(13 * (handW + 4) + 4, 4 * (handH + 4) + 4 * (playedH + 4) + 8,
+              QImage::Format_ARGB32_Premultiplied);
+  deck.fill(QColor(26, 104, 64));
+  QPainter d(&deck);
+  auto layer = [&](int id, int x, int y) {
+    const Box& b = placed.at(id);
+    d.drawImage(QPoint(x, y), sheet, QRect(b.left, b.top, b.Width(), b.Height()));
+  };
+  for (int suit = 0; suit < 4; ++suit)
+    for (int rank = 0; rank < 13; ++rank) {
+      const int x = 4 + rank * (handW + 4), y = 4 + suit * (handH + 4);
+      for (int id : {690, 691 + suit, 695 + rank}) layer(id, x, y);
+      const int py = 4 * (handH + 4) + 8 + suit * (playedH + 4);
+      for (int id : {610, 611 + suit, 615 + rank}) layer(id, x, py);
+    }
+  d.end();
+  deck.save(out.filePath("deck.png"));
+  const QRect courts(4 + 9 * (handW + 4), 4, 4 * (handW + 4), 2 * (handH + 4));
+  deck.copy(courts)
+      .scaled(courts.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+      .save(out.filePath("courts-large.png"));
+  const QRect numerals(4, 4, 5 * (handW + 4), 2 * (handH + 4));
+  deck.copy(numerals.translated(4 * (handW + 4), 0))
+      .scaled(numerals.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+      .save(out.filePath("numerals-large.png"));
 }
 
 bool GenerateTitanic(const QDir& out, bool preview) {
