@@ -187,6 +187,61 @@ TEST_F(Titanic, OurPlacesLieClearOfEveryPuppetAndEachPileByItsOwner) {
   }
 }
 
+// A card is put together from a blank, the suit's image and the rank's image over it: each
+// numeral must show exactly its own pips (plus the two index pips), an Ace its one, at both
+// sizes, and no stray ink where the layers fail to line up.
+TEST_F(Titanic, EachCardShowsItsOwnPipsAndNoStrayInk) {
+  location->LoadCardSheet();
+  auto inkBlobs = [&](const TRect& card, int suit) {
+    const int w = card.right - card.left, h = card.bottom - card.top;
+    auto isInk = [&](int x, int y) {
+      // The rank's letters sit in two corners; everything else of the suit's colour is a pip.
+      if ((x < w * 0.23 && y < h * 0.21) || (x >= w * 0.77 && y >= h * 0.79)) return false;
+      if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) return false;
+      const std::uint32_t c = location->ScenePicture.At(card.left + x, card.top + y);
+      const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+      return suit == 1 || suit == 3 ? r > 120 && g < 90 && b < 100 : r < 90 && g < 90 && b < 110;
+    };
+    // Eight neighbours: the thin waist of a small spade or club must not split it in two.
+    static constexpr std::pair<int, int> kNeighbours[8] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                                           {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    std::vector<char> seen(std::size_t(w * h), 0);
+    int blobs = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (seen[std::size_t(y * w + x)] || !isInk(x, y)) continue;
+        ++blobs;
+        std::vector<std::pair<int, int>> todo = {{x, y}};
+        seen[std::size_t(y * w + x)] = 1;
+        while (!todo.empty()) {
+          const auto [px, py] = todo.back();
+          todo.pop_back();
+          for (const auto& [dx, dy] : kNeighbours) {
+            const int nx = px + dx, ny = py + dy;
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[std::size_t(ny * w + nx)] ||
+                !isInk(nx, ny))
+              continue;
+            seen[std::size_t(ny * w + nx)] = 1;
+            todo.push_back({nx, ny});
+          }
+        }
+      }
+    return blobs;
+  };
+  const TRect hand = location->HandSlotRect(0);
+  for (int suit = 0; suit < 4; ++suit)
+    for (int rank : {0, 1, 2, 3, 4, 5, 6, 7, 8, 12}) {
+      const TCard card = MakeCard(rank, suit);
+      // The trump Ace also carries a navy star in each margin.
+      const int pips = rank == 12 ? (suit == 0 ? 3 : 1) : rank + 2;
+      location->DrawCardAt(card, hand.left, hand.top);
+      EXPECT_EQ(inkBlobs(hand, suit), pips + 2) << "hand card, suit " << suit << " rank " << rank;
+      location->DrawPlayedCard(3, card);
+      EXPECT_EQ(inkBlobs(location->PlayedCardRect(3), suit), pips + 2)
+          << "played card, suit " << suit << " rank " << rank;
+    }
+}
+
 // A table in the middle of the fifth trick: three cards down, piles, tally, hand and status.
 void SetUpMidTrick(TfrmLocation& location) {
   gGamePhase = 30;

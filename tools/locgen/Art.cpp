@@ -41,10 +41,10 @@ QPainterPath SuitPath(int suit, const QRectF& b) {
       path.addEllipse(QRectF(P(0.96 - 2 * r, 0.36), QSizeF(2 * r * w, 2 * r * w)));
       path.addEllipse(QRectF(P(0.36, 0.30), QSizeF(0.28 * w, 0.28 * w)));
       QPainterPath stem;
-      stem.moveTo(P(0.46, 0.50));
-      stem.quadTo(P(0.46, 0.86), P(0.26, 1.0));
-      stem.lineTo(P(0.74, 1.0));
-      stem.quadTo(P(0.54, 0.86), P(0.54, 0.50));
+      stem.moveTo(P(0.44, 0.50));
+      stem.quadTo(P(0.45, 0.88), P(0.24, 1.0));
+      stem.lineTo(P(0.76, 1.0));
+      stem.quadTo(P(0.55, 0.88), P(0.56, 0.50));
       stem.closeSubpath();
       // the stem runs against the lobes' winding, so a plain addPath would cut a hole where
       // they overlap
@@ -55,14 +55,20 @@ QPainterPath SuitPath(int suit, const QRectF& b) {
       path.moveTo(P(0.5, 0.0));
       path.cubicTo(P(0.66, 0.20), P(1.0, 0.36), P(1.0, 0.58));
       path.cubicTo(P(1.0, 0.74), P(0.88, 0.82), P(0.74, 0.82));
-      path.cubicTo(P(0.62, 0.82), P(0.55, 0.76), P(0.52, 0.70));
-      path.quadTo(P(0.54, 0.88), P(0.74, 1.0));
-      path.lineTo(P(0.26, 1.0));
-      path.quadTo(P(0.46, 0.88), P(0.48, 0.70));
+      path.cubicTo(P(0.62, 0.82), P(0.55, 0.76), P(0.5, 0.68));
       path.cubicTo(P(0.45, 0.76), P(0.38, 0.82), P(0.26, 0.82));
       path.cubicTo(P(0.12, 0.82), P(0.0, 0.74), P(0.0, 0.58));
       path.cubicTo(P(0.0, 0.36), P(0.34, 0.20), P(0.5, 0.0));
       path.closeSubpath();
+      // A stem thick enough to stay joined to the lobes on the smallest cards.
+      QPainterPath stem;
+      stem.moveTo(P(0.34, 0.70));
+      stem.cubicTo(P(0.43, 0.76), P(0.43, 0.93), P(0.20, 1.0));
+      stem.lineTo(P(0.80, 1.0));
+      stem.cubicTo(P(0.57, 0.93), P(0.57, 0.76), P(0.66, 0.70));
+      stem.lineTo(P(0.5, 0.60));  // over the lobes' inner corner, which would leave a pinhole
+      stem.closeSubpath();
+      path = path.united(stem);
       break;
     }
   }

@@ -114,9 +114,10 @@ void Face(QPainter& p) {
 
 // The face again, inside the border, where the blank below is fully opaque: drawn over the
 // blank it leaves no seam.
+QPainterPath CoverArea() { return RectPath(QRectF(1.6, 1.6, kW - 3.2, kH - 3.2), 3.4); }
 void FaceCover(QPainter& p) {
   p.save();
-  p.setClipPath(RectPath(QRectF(1.6, 1.6, kW - 3.2, kH - 3.2), 3.4));
+  p.setClipPath(CoverArea());
   Face(p);
   p.restore();
 }
@@ -609,7 +610,7 @@ QImage SuitLayer(QSize size, int suit) {
   // The indices take their colour from here: the rank image above lets it through its letters.
   p.setPen(Qt::NoPen);
   p.setBrush(ink);
-  p.drawPath(Both(RectPath(kRankInk)));
+  p.drawPath(Both(RectPath(kRankInk)).intersected(CoverArea()));
   for (int turned = 0; turned < 2; ++turned) {
     const QRectF r = turned ? Turned().mapRect(kIndexPip) : kIndexPip;
     Pip(p, suit, r, turned, ink);
