@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QRadialGradient>
 #include <array>
 #include <cmath>
@@ -556,40 +557,45 @@ void Medallion(QPainter& p) {
   }
 }
 
-// The trump Ace's flourishes in the margins: a gold laurel stem with a navy star.
+// The trump Ace's flourishes in the margins: a laurel sprig rising to a navy star.
 void TrumpFlourish(QPainter& p) {
+  auto leaf = [&](QPointF base, double angle, const QColor& colour) {
+    p.save();
+    p.translate(base);
+    p.rotate(angle);
+    QPainterPath shape;
+    shape.moveTo(0, 0);
+    shape.quadTo(1.6, -1.5, 4.0, 0);
+    shape.quadTo(1.6, 1.5, 0, 0);
+    p.setPen(QPen(kGoldDeep, 0.25));
+    p.setBrush(colour);
+    p.drawPath(shape);
+    p.restore();
+  };
   for (int side = 0; side < 2; ++side) {
     p.save();
     if (side) p.setTransform(Turned(), true);
-    const double x = kMargin.center().x();
-    p.setPen(QPen(kGoldDeep, 0.6, Qt::SolidLine, Qt::RoundCap));
+    const double x = kMargin.center().x(), top = kMargin.top() + 5.2, bottom = kMargin.bottom();
     QPainterPath stem;
-    stem.moveTo(x, kMargin.top() + 4);
-    stem.cubicTo(x - 1.2, kMargin.top() + 9, x + 1.2, kMargin.top() + 14, x,
-                 kMargin.bottom() - 0.5);
+    stem.moveTo(x + 0.6, bottom);
+    stem.cubicTo(x - 1.0, bottom - 6, x + 1.0, top + 7, x, top);
+    p.setPen(QPen(kGoldDeep, 0.55, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawPath(stem);
-    p.setPen(Qt::NoPen);
     for (int k = 0; k < 5; ++k) {
-      const double y = kMargin.top() + 6 + k * 3.3;
-      for (int s : {-1, 1}) {
-        p.save();
-        p.translate(x + s * 1.5, y);
-        p.rotate(s * 35);
-        p.setBrush(k % 2 ? kGold : kGoldDeep);
-        p.drawEllipse(QPointF(0, 0), 1.6, 0.75);
-        p.restore();
-      }
+      const QPointF at = stem.pointAtPercent(0.1 + k * 0.19);
+      leaf(at, -28 - k * 3, k % 2 ? kGold : kGoldPale);
+      leaf(at + QPointF(0, 0.8), -152 + k * 3, k % 2 ? kGoldPale : kGold);
     }
     QPainterPath star;
     for (int i = 0; i < 10; ++i) {
-      const double a = i * M_PI / 5 - M_PI / 2, r = i % 2 ? 1.1 : 2.6;
-      const QPointF pt(x + r * std::cos(a), kMargin.top() + 2.4 + r * std::sin(a));
+      const double a = i * M_PI / 5 - M_PI / 2, r = i % 2 ? 1.2 : 2.8;
+      const QPointF pt(x + r * std::cos(a), kMargin.top() + 2.9 + r * std::sin(a));
       i ? star.lineTo(pt) : star.moveTo(pt);
     }
     star.closeSubpath();
     p.setBrush(kTrumpInk);
-    p.setPen(QPen(kGold, 0.35));
+    p.setPen(QPen(kGold, 0.4));
     p.drawPath(star);
     p.restore();
   }
@@ -626,7 +632,15 @@ QImage RankLayer(QSize size, int rank) {
   Drawing d(size);
   QPainter& p = d.p;
   FaceCover(p);
-  QPainterPath holes = Both(RankPath(rank));
+  QPainterPath letters = RankPath(rank);
+  if (size.width() < kW) {
+    // The cards on the cloth are seen from further away: heavier letters.
+    QPainterPathStroker stroker;
+    stroker.setWidth(0.7);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    letters = letters.united(stroker.createStroke(letters));
+  }
+  QPainterPath holes = Both(letters);
   holes += Both(RectPath(kIndexPip.adjusted(-0.4, -0.5, 0.4, 0.5), 1));
   if (rank <= 8) {
     for (Spot s : Layout(rank)) holes.addRoundedRect(Cell(s), 1.2, 1.2);
