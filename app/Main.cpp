@@ -355,7 +355,7 @@ void Tfrmmain::ApplyClientHeight(int height) {
     client_->setAutoFillBackground(false);
     client_->setFixedSize(width, shown);
   } else {
-    // Full screen: the client fills the screen in black, the scaled table centred at its top.
+    // Full screen: the client fills the screen in black, the scaled table centred on it.
     QPalette black = client_->palette();
     black.setColor(QPalette::Window, Qt::black);
     client_->setPalette(black);
@@ -375,8 +375,15 @@ void Tfrmmain::ApplyClientHeight(int height) {
 
 void Tfrmmain::PlaceClientArea() {
   const int left = std::max(0, (client_->width() - table_->width()) / 2);
-  table_->move(left, 0);
-  chatArea_->move(std::max(0, (client_->width() - chatArea_->width()) / 2), table_->height());
+  const int shown = table_->height() + (chatArea_->isVisibleTo(client_) ? chatArea_->height() : 0);
+  const int top = tableScale_ == 1.0 ? 0 : std::max(0, (client_->height() - shown) / 2);
+  table_->move(left, top);
+  chatArea_->move(std::max(0, (client_->width() - chatArea_->width()) / 2),
+                  table_->geometry().bottom() + 1);
+}
+
+QTransform Tfrmmain::TableToClient() const {
+  return table_->TableTransform() * QTransform::fromTranslate(table_->x(), table_->y());
 }
 
 void Tfrmmain::LayoutWithoutChat() {
@@ -435,19 +442,19 @@ void Tfrmmain::SetClientWidth(int width) {
 }
 
 QPoint Tfrmmain::TableToScreen(QPoint tablePoint) const {
-  const double scale = table_->Scale();
-  return table_->mapToGlobal(
-      QPoint(int(std::lround(tablePoint.x() * scale)), int(std::lround(tablePoint.y() * scale))));
+  return client_->mapToGlobal(TableToClient().map(QPointF(tablePoint)).toPoint());
 }
 
 QRect Tfrmmain::WindowRectInTablePixels() const {
-  const double scale = table_->Scale();
-  if (scale == 1.0) return QRect(0, 0, frameGeometry().width(), frameGeometry().height());
-  const QPoint origin = table_->mapToGlobal(QPoint(0, 0));
+  if (table_->Scale() == 1.0) return QRect(0, 0, frameGeometry().width(), frameGeometry().height());
   const QRect frame = frameGeometry();
-  auto table = [&](int screen, int at) { return int(std::floor((screen - at) / scale)); };
-  return QRect(QPoint(table(frame.left(), origin.x()), table(frame.top(), origin.y())),
-               QPoint(table(frame.right(), origin.x()), table(frame.bottom(), origin.y())));
+  const QPoint origin = client_->mapToGlobal(QPoint(0, 0));
+  const QTransform toTable = TableToClient().inverted();
+  auto table = [&](QPoint screen) {
+    const QPointF at = toTable.map(QPointF(screen - origin));
+    return QPoint(int(std::floor(at.x())), int(std::floor(at.y())));
+  };
+  return QRect(table(frame.topLeft()), table(frame.bottomRight()));
 }
 
 int Tfrmmain::OuterWidthInTablePixels() const {

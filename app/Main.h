@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <QTransform>
 #include <cstdint>
 #include <string>
 
@@ -139,6 +140,8 @@ class Tfrmmain : public QMainWindow {
   void SetTableScale(double scale);
   // The client area takes the width of the first location's table.
   void SetClientWidth(int width);
+  // Table pixels to the client area's pixels: the table's scale and its place on the screen.
+  QTransform TableToClient() const;
   // Where a point of the table lies on the screen, through the table's scale.
   QPoint TableToScreen(QPoint tablePoint) const;
   // The window's outer width as the table sees it: in full screen, where the window is the

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimerEvent>
+#include <cmath>
 
 #include <unistd.h>
 
@@ -60,11 +61,9 @@ bool Tfrmmain::IsInChatField(QObject* object) const {
 
 QPoint Tfrmmain::ClientPointOf(const QPointF& global) const {
   const QPoint inClient = client_->mapFromGlobal(global.toPoint());
-  const QPoint tableAt = table_->pos();
-  if (inClient.y() < table_->height() || tableScale_ == 1.0) {
-    const double s = tableScale_;
-    return {static_cast<int>((inClient.x() - tableAt.x()) / s),
-            static_cast<int>((inClient.y() - tableAt.y()) / s)};
+  if (inClient.y() <= table_->geometry().bottom() || tableScale_ == 1.0) {
+    const QPointF at = TableToClient().inverted().map(QPointF(inClient));
+    return {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))};
   }
   const QPoint chatAt = chatArea_->pos();
   return {inClient.x() - chatAt.x(), inClient.y() - chatAt.y() + kTableAreaHeight};

@@ -36,9 +36,9 @@ void TTableSurface::SetScale(double scale) {
 }
 
 void TTableSurface::Present(const QRect& tableRect) {
-  const QRectF scaled(tableRect.x() * scale_, tableRect.y() * scale_, tableRect.width() * scale_,
-                      tableRect.height() * scale_);
-  repaint(scaled.toAlignedRect().adjusted(-1, -1, 1, 1));
+  if (scale_ == 1.0) return repaint(tableRect);
+  // The filter reaches a source pixel beyond the rectangle's edge.
+  repaint(TableTransform().mapRect(QRectF(tableRect)).toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 void TTableSurface::SetStatusText(const QString& text) {
@@ -87,6 +87,25 @@ void TTableSurface::paintEvent(QPaintEvent* event) {
     p.drawImage(event->rect().topLeft(), picture, event->rect());
     return;
   }
+  PaintScaled(p, picture, event->rect());
+}
+
+// Pixels are first repeated a whole number of times, then filtered down to the scale: edges stay
+// sharp where plain filtering of the table's own pixels would blur each across the next.
+void TTableSurface::PaintScaled(QPainter& p, const QImage& picture, const QRect& area) {
+  const QTransform toSurface = TableTransform();
+  const QRect source = toSurface.inverted()
+                           .mapRect(QRectF(area))
+                           .toAlignedRect()
+                           .adjusted(-1, -1, 1, 1)
+                           .intersected(picture.rect());
+  const QRect drawn = toSurface.mapRect(QRectF(picture.rect())).toAlignedRect();
+  for (const QRect& band : QRegion(area).subtracted(drawn)) p.fillRect(band, Qt::black);
+  if (source.isEmpty()) return;
+  const int whole = static_cast<int>(std::ceil(scale_));
+  const QImage repeated = picture.copy(source).scaled(source.size() * whole, Qt::IgnoreAspectRatio,
+                                                      Qt::FastTransformation);
+  p.setClipRect(area);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(rect(), picture);
+  p.drawImage(toSurface.mapRect(QRectF(source)), repeated);
 }

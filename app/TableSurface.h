@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QTransform>
 #include <QWidget>
 #include <functional>
 
@@ -21,6 +22,9 @@ class TTableSurface : public QWidget {
   void SetOverride(const TPicture* picture);
   void SetScale(double scale);
   double Scale() const { return scale_; }
+  // Table pixels to this surface's pixels. Painting and the mapping of pointer positions both
+  // go through it, so a click lands on what is drawn under it.
+  QTransform TableTransform() const { return QTransform::fromScale(scale_, scale_); }
   // The table's width in table pixels: the first location's (618 until one is shown).
   void SetTableWidth(int width);
   int TableWidth() const { return tableWidth_; }
@@ -35,6 +39,8 @@ class TTableSurface : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void PaintScaled(QPainter& p, const QImage& picture, const QRect& area);
+
   std::function<const TPicture*()> source_;
   const TPicture* override_ = nullptr;
   QImage placeholder_;

@@ -348,6 +348,41 @@ TEST_F(FullScreenProgram, TheBubblesComeAboveTheTable) {
   }
 }
 
+// Where the table's own pixels show inside the client area: everything around them is black.
+QRect PaintedTable(const QImage& client) {
+  QRect painted;
+  for (int y = 0; y < client.height(); ++y)
+    for (int x = 0; x < client.width(); ++x)
+      if ((client.pixel(x, y) & 0xFFFFFFu) != 0) painted |= QRect(x, y, 1, 1);
+  return painted;
+}
+
+// The table as painted sits in the middle of the screen, and a click on the middle of what shows
+// of a card, found from the painted picture alone, picks that card.
+TEST_F(FullScreenProgram, TheTableIsCentredAndAClickOnACardsMiddlePicksIt) {
+  gGamePhase = 30;
+  DealTheUsersHand();
+  frmLocation->RedrawTable();
+  QWidget* client = frmmain->centralWidget();
+  const QRect painted = PaintedTable(client->grab().toImage());
+  ASSERT_FALSE(painted.isEmpty());
+  EXPECT_NEAR(painted.left(), client->width() - 1 - painted.right(), 1);
+  EXPECT_NEAR(painted.top(), client->height() - 1 - painted.bottom(), 1);
+  const double across = painted.width() / double(frmLocation->ScenePicture.width);
+  const double down = painted.height() / double(frmLocation->ScenePicture.height);
+  EXPECT_NEAR(across, down, 0.01);
+  for (int slot : {0, 5, 12}) {
+    SCOPED_TRACE(slot);
+    const TRect r = frmLocation->HandSlotRect(slot);
+    const int right = slot < 12 ? frmLocation->HandSlotRect(slot + 1).left : r.right;
+    const QPointF middle((r.left + right) / 2.0 + 0.5, (r.top + r.bottom) / 2.0 + 0.5);
+    const QPoint at = client->mapToGlobal(
+        QPointF(painted.left() + middle.x() * across, painted.top() + middle.y() * down).toPoint());
+    QTest::mouseClick(frmmain->Table(), Qt::LeftButton, {}, frmmain->Table()->mapFromGlobal(at));
+    EXPECT_EQ(frmmain->Flow->HandSlotAt(frmmain->LastMessage.x, frmmain->LastMessage.y), slot);
+  }
+}
+
 TEST_F(FullScreenProgram, UntickingFullScreenInThePreferencesLeavesIt) {
   QTimer::singleShot(0, [] {
     WaitFor([] { return QApplication::activeModalWidget() == frmSettings; });
