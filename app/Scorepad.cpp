@@ -6,7 +6,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/Tables.h"
@@ -47,43 +49,55 @@ std::string SeatName(TSeat seat) {
 TfrmStatistics::TfrmStatistics(QWidget* parent) : QWidget(parent, Qt::Tool) {
   setWindowTitle("Score Pad");
   setObjectName("frmStatistics");
+  // Each heading over its captions, the figures in one column just right of the captions.
   auto* grid = new QGridLayout;
-  grid->setHorizontalSpacing(8);
+  grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(2);
+  grid->setColumnStretch(2, 1);
   int row = 0;
-  grid->addWidget(Caption("SCORE", this, true), row++, 0, 1, 2);
-  grid->addWidget(Caption("Us : ", this), row, 0);
-  grid->addWidget(ScoreUs = new QLabel(this), row++, 1);
-  grid->addWidget(Caption("Them :", this), row, 0);
-  grid->addWidget(ScoreThem = new QLabel(this), row++, 1);
-  grid->addWidget(Caption("TRICKS/BIDS", this, true), row++, 0, 1, 2);
-  grid->addWidget(You = Caption("You :", this), row, 0);
-  grid->addWidget(TrickYou = new QLabel(this), row++, 1);
-  grid->addWidget(Jen = Caption("Jen :", this), row, 0);
-  grid->addWidget(TrickJen = new QLabel(this), row++, 1);
-  grid->addWidget(Caption("Team :", this), row, 0);
-  grid->addWidget(TrickTeamUs = new QLabel(this), row++, 1);
-  grid->addWidget(Hal = Caption("Hal :", this), row, 0);
-  grid->addWidget(TrickHal = new QLabel(this), row++, 1);
-  grid->addWidget(Jet = Caption("Jet :", this), row, 0);
-  grid->addWidget(TrickJet = new QLabel(this), row++, 1);
-  grid->addWidget(Caption("Team :", this), row, 0);
-  grid->addWidget(TrickTeamThem = new QLabel(this), row++, 1);
-  grid->addWidget(SandBags = Caption("SANDBAGS", this, true), row++, 0, 1, 2);
-  grid->addWidget(SandUs = Caption("Us : ", this), row, 0);
-  grid->addWidget(SandbagsUs = new QLabel(this), row++, 1);
-  grid->addWidget(SandThem = Caption("Them :", this), row, 0);
-  grid->addWidget(SandbagsThem = new QLabel(this), row++, 1);
+  auto heading = [&](const char* text) {
+    if (row > 0) grid->setRowMinimumHeight(row++, 4);
+    QLabel* label = Caption(text, this, true);
+    grid->addWidget(label, row++, 0, 1, 3);
+    return label;
+  };
+  auto line = [&](QLabel* caption, QLabel*& figure) {
+    caption->setIndent(8);
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(figure = new QLabel(this), row++, 1);
+  };
+  heading("SCORE");
+  line(Caption("Us : ", this), ScoreUs);
+  line(Caption("Them :", this), ScoreThem);
+  heading("TRICKS/BIDS");
+  line(You = Caption("You :", this), TrickYou);
+  line(Jen = Caption("Jen :", this), TrickJen);
+  line(Caption("Team :", this), TrickTeamUs);
+  line(Hal = Caption("Hal :", this), TrickHal);
+  line(Jet = Caption("Jet :", this), TrickJet);
+  line(Caption("Team :", this), TrickTeamThem);
+  SandBags = heading("SANDBAGS");
+  line(SandUs = Caption("Us : ", this), SandbagsUs);
+  line(SandThem = Caption("Them :", this), SandbagsThem);
   ListBox1 = new QListWidget(this);
   QFont fixed("Monospace");
   fixed.setStyleHint(QFont::TypeWriter);
   ListBox1->setFont(fixed);
   ListBox1->setSelectionMode(QAbstractItemView::NoSelection);
+  // Wide enough for the longest line, a rule, beside the vertical bar: no horizontal bar needed.
+  ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The window's height is the user's: the history takes what the figures leave.
+  ListBox1->setMinimumHeight(3 * QFontMetrics(fixed).height());
+  ListBox1->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(24, '=')) + 12 +
+                            2 * ListBox1->frameWidth() +
+                            ListBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(8);
   layout->addLayout(grid);
   layout->addWidget(ListBox1, 1);
-  resize(190, 380);
+  resize(std::max(190, minimumSizeHint().width()), 380);
   UpdateScorePad();
 }
 
