@@ -11,6 +11,7 @@
 #include "engine/Cards.h"
 #include "engine/Hook.h"
 
+class QRect;
 class QWidget;
 
 struct TDialogHooks {
@@ -47,3 +48,9 @@ QWidget* DialogMainWindow();
 void DialogUpdateScorePad();
 bool DialogScorePadVisible();
 void DialogSetScorePadVisible(bool shown);
+
+// Places a window, frame included, with its centre on the centre of an area of the screen
+// (the main window's frame, or the screen itself), kept on that screen.
+void CentreWindowOn(QWidget* window, const QRect& area);
+// The main window's frame; the primary screen's area while there is no main window shown.
+QRect MainWindowArea();

@@ -84,7 +84,32 @@ void ExpectTidy(QWidget* window) {
   }
 }
 
-class Dialogs : public ProgramTest {};
+void ExpectCentredOn(const QWidget* window, const QRect& area) {
+  const QPointF centre = QRectF(window->frameGeometry()).center();
+  EXPECT_NEAR(centre.x(), QRectF(area).center().x(), 1.5);
+  EXPECT_NEAR(centre.y(), QRectF(area).center().y(), 1.5);
+}
+
+class Dialogs : public ProgramTest {
+ protected:
+  // Runs a menu command whose dialog is modal; look() gets the dialog once it is up, and the
+  // dialog is closed afterwards.
+  void WhileModal(QAction* command, const std::function<void(QWidget*)>& look) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = nullptr;
+      ASSERT_TRUE(WaitFor([&] {
+        dialog = QApplication::activeModalWidget();
+        return dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog);
+      }));
+      look(dialog);
+      seen = true;
+      dialog->close();
+    });
+    command->trigger();
+    EXPECT_TRUE(seen);
+  }
+};
 
 TEST_F(Dialogs, NoControlOverlapsAnotherOrRunsOffItsDialogAndEachButtonRowSharesALine) {
   Start();
@@ -95,6 +120,22 @@ TEST_F(Dialogs, NoControlOverlapsAnotherOrRunsOffItsDialogAndEachButtonRowShares
   {
     SCOPED_TRACE("Score Pad");
     ExpectTidy(frmStatistics);
+  }
+  WhileModal(frmmain->SoloStats1, [](QWidget* dialog) {
+    SCOPED_TRACE("Statistics");
+    ExpectTidy(dialog);
+  });
+}
+
+TEST_F(Dialogs, EachOpensCentredOnTheMainWindowAndTheStatisticsOnTheScreen) {
+  Start();
+  // Twice, the main window moved between: the dialog stays in the screen's middle.
+  for (const QPoint& place : {QPoint(30, 40), QPoint(300, 200)}) {
+    SCOPED_TRACE(place.x());
+    frmmain->move(place);
+    ASSERT_TRUE(WaitFor([&] { return frmmain->frameGeometry().topLeft() == place; }));
+    WhileModal(frmmain->SoloStats1,
+               [](QWidget* dialog) { ExpectCentredOn(dialog, dialog->screen()->geometry()); });
   }
 }
 
