@@ -3,10 +3,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <array>
 #include <cstdlib>
@@ -119,40 +122,64 @@ Tfrmgamerules::Tfrmgamerules(QWidget* parent) : QDialog(parent) {
   Button3->setObjectName("Button3");
   Button2->setDefault(true);
 
-  auto* grid = new QGridLayout;
+  // Captions right-aligned against one column of lists of one width; the options below start
+  // where the lists do.
+  auto* form = new QGridLayout;
+  form->setHorizontalSpacing(8);
+  form->setVerticalSpacing(6);
+  form->setColumnStretch(2, 1);
   int row = 0;
-  auto labelled = [&](const char* text, QWidget* control) {
-    grid->addWidget(new QLabel(QString::fromUtf8(text), this), row, 0, Qt::AlignRight);
-    grid->addWidget(control, row++, 1);
+  auto labelled = [&](const char* text, QComboBox* control) {
+    auto* label = new QLabel(QString::fromUtf8(text), this);
+    label->setBuddy(control);
+    form->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+    form->addWidget(control, row++, 1);
   };
   labelled("Play To:", gameTo);
   labelled("Handicap Me:", handicap);
   labelled("Nil Bid Passes:", passCountNil);
   labelled("Blind Nil Passes:", passCountBlindNil);
   labelled("Lead Style:", leadStyle);
+  for (QComboBox* box : {gameTo, handicap, passCountNil, passCountBlindNil})
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  const int listWidth = leadStyle->sizeHint().width();
+  for (QComboBox* box : {gameTo, handicap, passCountNil, passCountBlindNil, leadStyle})
+    box->setFixedWidth(listWidth);
   auto* checks = new QVBoxLayout;
-  for (QCheckBox* box :
-       {allowBlindNilBids, allowBothPartnersToBidNil, penalizeDoubleNilFailures, tenForTwo})
-    checks->addWidget(box);
-  penalizeDoubleNilFailures->setContentsMargins(18, 0, 0, 0);
+  checks->setSpacing(6);
+  checks->addWidget(allowBlindNilBids);
+  checks->addWidget(allowBothPartnersToBidNil);
+  auto* indented = new QHBoxLayout;
+  indented->addSpacing(style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                       style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+  indented->addWidget(penalizeDoubleNilFailures);
+  checks->addLayout(indented);
+  checks->addWidget(tenForTwo);
   auto* bags = new QHBoxLayout;
+  bags->setSpacing(6);
   bags->addWidget(sandbags);
   bags->addWidget(sandbagsCount);
   bags->addWidget(new QLabel("sandbags are a ", this));
   bags->addWidget(sandbagsPenalty);
   bags->addWidget(new QLabel("point penalty", this));
   bags->addStretch();
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(Button1);
-  buttons->addStretch();
-  buttons->addWidget(Button3);
-  buttons->addWidget(Button2);
+  checks->addLayout(bags);
+  form->addLayout(checks, row++, 1, 1, 2);
+  // The platform's order of the buttons; their own clicks answer the dialog.
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(Button2, QDialogButtonBox::AcceptRole);
+  buttons->addButton(Button3, QDialogButtonBox::RejectRole);
+  buttons->addButton(Button1, QDialogButtonBox::HelpRole);
+  auto* rule = new QFrame(this);
+  rule->setFrameShape(QFrame::HLine);
+  rule->setFrameShadow(QFrame::Sunken);
   auto* page = new QVBoxLayout(this);
-  page->addLayout(grid);
-  page->addLayout(checks);
-  page->addLayout(bags);
-  page->addSpacing(8);
-  page->addLayout(buttons);
+  page->setContentsMargins(12, 12, 12, 12);
+  page->setSpacing(10);
+  page->addLayout(form);
+  page->addWidget(rule);
+  page->addWidget(buttons);
+  page->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(Button1, &QPushButton::clicked, this, &Tfrmgamerules::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &Tfrmgamerules::Button2Click);
@@ -243,5 +270,6 @@ void Tfrmgamerules::Button3Click() { reject(); }
 void ShowRulesDialog(QWidget* parent) {
   if (!frmgamerules) frmgamerules = new Tfrmgamerules(parent ? parent : DialogMainWindow());
   frmgamerules->Rules = IsSoloOrHost() ? gSavedGameRules : gGameRules;
+  CentreWindowOn(frmgamerules, MainWindowArea());
   frmgamerules->exec();
 }

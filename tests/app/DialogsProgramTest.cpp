@@ -125,15 +125,24 @@ TEST_F(Dialogs, NoControlOverlapsAnotherOrRunsOffItsDialogAndEachButtonRowShares
     SCOPED_TRACE("Statistics");
     ExpectTidy(dialog);
   });
+  WhileModal(frmmain->Rules1, [](QWidget* dialog) {
+    SCOPED_TRACE("Rules");
+    ExpectTidy(dialog);
+  });
 }
 
 TEST_F(Dialogs, EachOpensCentredOnTheMainWindowAndTheStatisticsOnTheScreen) {
   Start();
-  // Twice, the main window moved between: the dialog stays in the screen's middle.
+  // Twice, the main window moved between: the dialogs follow it.
   for (const QPoint& place : {QPoint(30, 40), QPoint(300, 200)}) {
     SCOPED_TRACE(place.x());
     frmmain->move(place);
     ASSERT_TRUE(WaitFor([&] { return frmmain->frameGeometry().topLeft() == place; }));
+    for (QAction* command : {frmmain->Rules1})
+      WhileModal(command, [](QWidget* dialog) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        ExpectCentredOn(dialog, frmmain->frameGeometry());
+      });
     WhileModal(frmmain->SoloStats1,
                [](QWidget* dialog) { ExpectCentredOn(dialog, dialog->screen()->geometry()); });
   }
