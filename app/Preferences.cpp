@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -161,21 +162,38 @@ TfrmSettings::TfrmSettings(QWidget* parent) : QDialog(parent) {
   GlimletImage->setObjectName("GlimletImage");
   GlimletImage->setFixedSize(64, 80);
   GlimletImage->setAlignment(Qt::AlignCenter);
+  // Hidden when there is no picture, it keeps its place: nothing moves when Clear is pressed.
+  QSizePolicy keep = GlimletImage->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  GlimletImage->setSizePolicy(keep);
   ClearGlimletButton = new QPushButton("Set...", identity);
   ClearGlimletButton->setObjectName("ClearGlimletButton");
   ClearGlimletButton->setToolTip("Sets your current custom Glimlet image");
   {
+    // One width for both captions.
+    ClearGlimletButton->setText("Clear");
+    const int clearWidth = ClearGlimletButton->sizeHint().width();
+    ClearGlimletButton->setText("Set...");
+    ClearGlimletButton->setFixedWidth(std::max(clearWidth, ClearGlimletButton->sizeHint().width()));
+    const QFontMetrics metrics = NetworkPersonaInitialsLineEdit->fontMetrics();
     auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setHorizontalSpacing(8);
+    form->setVerticalSpacing(6);
     form->addRow("Your name:", NetworkPersonalNameLineEdit);
+    NetworkPersonaInitialsLineEdit->setFixedWidth(metrics.horizontalAdvance("WWWW") + 12);
     form->addRow("Your initials:", NetworkPersonaInitialsLineEdit);
     form->addRow("Your puppet:", NetworkPersonaPlugInMenu);
     form->addRow("Your gender:", NetworkPersonaGenderMenu);
     auto* picture = new QHBoxLayout;
+    picture->setSpacing(8);
     picture->addWidget(GlimletImage);
     picture->addWidget(ClearGlimletButton, 0, Qt::AlignBottom);
     picture->addStretch();
     form->addRow("Your Glimlet Image:", picture);
     auto* layout = new QHBoxLayout(identity);
+    layout->setSpacing(12);
     layout->addLayout(form, 1);
     layout->addWidget(Image1, 0, Qt::AlignTop);
   }
@@ -216,14 +234,17 @@ TfrmSettings::TfrmSettings(QWidget* parent) : QDialog(parent) {
   Button2 = new QPushButton("Help", this);
   Button2->setObjectName("Button2");
   Button2->setToolTip("Help");
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(Button2);
-  buttons->addStretch();
-  buttons->addWidget(cancel);
-  buttons->addWidget(ok);
+  // The platform's order of the buttons; their own clicks answer the dialog.
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(ok, QDialogButtonBox::AcceptRole);
+  buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+  buttons->addButton(Button2, QDialogButtonBox::HelpRole);
   auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(12, 12, 12, 12);
+  page->setSpacing(10);
   page->addWidget(Tabs);
-  page->addLayout(buttons);
+  page->addWidget(buttons);
+  page->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(ok, &QPushButton::clicked, this, &TfrmSettings::okClick);
   connect(cancel, &QPushButton::clicked, this, &TfrmSettings::cancelClick);
@@ -471,5 +492,6 @@ void ShowPreferencesDialog(QWidget* parent, int page) {
   // from here would switch to that same size.
   frmSettings->FillPuppetLists();
   if (page >= 0) frmSettings->Tabs->setCurrentIndex(page);
+  CentreWindowOn(frmSettings, MainWindowArea());
   frmSettings->exec();
 }

@@ -129,6 +129,16 @@ TEST_F(Dialogs, NoControlOverlapsAnotherOrRunsOffItsDialogAndEachButtonRowShares
     SCOPED_TRACE("Rules");
     ExpectTidy(dialog);
   });
+  WhileModal(frmmain->Preferences1, [](QWidget* dialog) {
+    auto* tabs = dialog->findChild<QTabWidget*>("Tabs");
+    ASSERT_NE(tabs, nullptr);
+    for (int page = 0; page < tabs->count(); ++page) {
+      SCOPED_TRACE(tabs->tabText(page).toStdString());
+      tabs->setCurrentIndex(page);
+      QApplication::processEvents();
+      ExpectTidy(dialog);
+    }
+  });
 }
 
 TEST_F(Dialogs, EachOpensCentredOnTheMainWindowAndTheStatisticsOnTheScreen) {
@@ -138,7 +148,7 @@ TEST_F(Dialogs, EachOpensCentredOnTheMainWindowAndTheStatisticsOnTheScreen) {
     SCOPED_TRACE(place.x());
     frmmain->move(place);
     ASSERT_TRUE(WaitFor([&] { return frmmain->frameGeometry().topLeft() == place; }));
-    for (QAction* command : {frmmain->Rules1})
+    for (QAction* command : {frmmain->Rules1, frmmain->Preferences1})
       WhileModal(command, [](QWidget* dialog) {
         SCOPED_TRACE(dialog->windowTitle().toStdString());
         ExpectCentredOn(dialog, frmmain->frameGeometry());
@@ -165,6 +175,35 @@ TEST_F(Dialogs, TheScorePadsHistoryShowsItsWidestLinesWithoutAHorizontalScrollBa
     const QString text = history->item(row)->text();
     EXPECT_GE(history->viewport()->width(), history->fontMetrics().horizontalAdvance(text));
   }
+}
+
+TEST_F(Dialogs, ClearInThePreferencesMovesNeitherTheDialogNorAnyControl) {
+  Start();
+  QImage picture(64, 80, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  const QImage* before = ChosenGlimletPicture;
+  ChosenGlimletPicture = &picture;
+  std::snprintf(gPlayerPuppetFile, sizeof gPlayerPuppetFile, "%s", "plaGlimlet_Gal.dll");
+  WhileModal(frmmain->Preferences1, [](QWidget* dialog) {
+    frmSettings->Tabs->setCurrentIndex(2);
+    QApplication::processEvents();
+    ASSERT_TRUE(frmSettings->GlimletImage->isVisible());
+    ASSERT_TRUE(frmSettings->ClearGlimletButton->isEnabled());
+    ASSERT_EQ(frmSettings->ClearGlimletButton->text(), "Clear");
+    const QRect frame = dialog->frameGeometry();
+    const std::map<QWidget*, QRect> shown = ShownControls(dialog);
+    frmSettings->ClearGlimletButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(frmSettings->ClearGlimletButton->text(), "Set...");
+    EXPECT_FALSE(frmSettings->GlimletImage->isVisible());
+    EXPECT_EQ(dialog->frameGeometry(), frame);
+    for (const auto& [control, place] : ShownControls(dialog)) {
+      SCOPED_TRACE(NameOf(control));
+      ASSERT_TRUE(shown.count(control));
+      EXPECT_EQ(place, shown.at(control));
+    }
+  });
+  ChosenGlimletPicture = before;
 }
 
 }  // namespace
