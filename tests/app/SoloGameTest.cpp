@@ -11,11 +11,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -137,10 +139,53 @@ class SoloGame : public ::testing::Test {
     QTest::mousePress(window_->Table(), Qt::LeftButton, {}, at);
   }
   void Key(int key) { QTest::keyClick(window_->Table(), Qt::Key(key)); }
-  void Shot(const char* name) {
+  void Shot(const char* name) { ShotOf(window_, name); }
+  // One window on its own, or a part of it.
+  void ShotOf(QWidget* window, const std::string& name, QRect part = QRect(0, 0, -1, -1)) {
     if (shots_.empty() || taken_.count(name)) return;
     taken_.insert(name);
-    window_->grab().save(QString::fromStdString((fs::path(shots_) / name).string() + ".png"));
+    window->grab(part).save(QString::fromStdString((fs::path(shots_) / name).string() + ".png"));
+  }
+  // Runs a modal dialog's menu command; once the dialog is up, look() is given it, then it is
+  // closed.
+  void WhileModal(QAction* command, const std::function<void(QWidget*)>& look) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor([&] {
+        dialog = QApplication::activeModalWidget();
+        return dialog && dialog->isVisible();
+      }));
+      QTest::qWait(50);
+      look(dialog);
+      seen = true;
+      dialog->close();
+    });
+    command->trigger();
+    EXPECT_TRUE(seen);
+  }
+  // The window's frame centred on the main window's, or on the screen.
+  static void ExpectCentredOn(const QWidget* window, const QRect& area) {
+    const QPointF centre = QRectF(window->frameGeometry()).center();
+    EXPECT_NEAR(centre.x(), QRectF(area).center().x(), 1.5);
+    EXPECT_NEAR(centre.y(), QRectF(area).center().y(), 1.5);
+  }
+  // The table pixels around some cards, a few pixels to spare.
+  static QRect CardsArea(const std::vector<TRect>& cards) {
+    QRect area;
+    for (const TRect& r : cards) area |= QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
+    return area.adjusted(-8, -8, 8, 8);
+  }
+  static std::vector<TRect> HandSlots() {
+    std::vector<TRect> cards;
+    for (int slot = 0; slot < 13; ++slot)
+      if (gHands[1][slot] != kNoCard) cards.push_back(frmLocation->HandSlotRect(slot));
+    return cards;
+  }
+  static std::vector<TRect> TrickPlaces() {
+    std::vector<TRect> places;
+    for (TSeat seat = 1; seat <= 4; ++seat) places.push_back(frmLocation->PlayedCardRect(seat));
+    return places;
   }
   int FirstSlot(bool legal) {
     for (int slot = 0; slot < 13; ++slot)
@@ -240,6 +285,7 @@ TEST_F(SoloGame, PlaysCompleteGamesUntilOneIsWonOrLost) {
     } else if (phase == kPhaseBidding && step == 0 && gCurrentBidder == 1 &&
                frmLocation->IsBidPanelShown()) {
       Shot("2-bidding");
+      ShotOf(window_->Table(), "2-hand-close-up", CardsArea(HandSlots()));
       const bool nilRefused =
           (gBids[3] == 0 || gBids[3] == -1) && !gGameRules.allowBothPartnersToBidNil;
       if (!bidClicked) {
@@ -273,7 +319,10 @@ TEST_F(SoloGame, PlaysCompleteGamesUntilOneIsWonOrLost) {
     } else if (phase == kPhasePassing && step == 1) {
       Click(300, 200);
     } else if (phase == kPhasePlay && (step == 2 || step == 4)) {
-      if (step == 2 && CardsInTrick(gTricks[gTrickNumber]) == 4) Shot("3-mid-trick");
+      if (step == 2 && CardsInTrick(gTricks[gTrickNumber]) == 4) {
+        Shot("3-mid-trick");
+        ShotOf(window_->Table(), "3-trick-close-up", CardsArea(TrickPlaces()));
+      }
       if (step == 4) {
         Shot("4-hand-result");
         ++handResults;
@@ -428,4 +477,76 @@ TEST_F(SoloGame, GameOverPictureCoversOnlyWhatItsMaskCovers) {
   }
   gTricks[0][1] = kNoCard;
   for (TSeat seat = 1; seat <= 4; ++seat) gTricksTaken[seat] = 0;
+}
+
+// A hand and a full trick on the table, laid out by hand with the flow held still.
+void LayOutAHandAndATrick() {
+  gGamePhase = kPhasePlay;
+  gTrickNumber = 0;
+  gTrickLeader = 2;
+  for (int slot = 0; slot < 13; ++slot) gHands[1][slot] = TCard(13 + slot);
+  const TCard trick[5] = {kNoCard, 3, 30, 45, 8};
+  for (TSeat seat = 1; seat <= 4; ++seat) gTricks[0][seat] = trick[seat];
+  for (TSeat seat = 1; seat <= 4; ++seat) gTricksTaken[seat] = TSeat(seat);
+  frmLocation->SetAllHandSlotsVisible(true);
+  frmLocation->RedrawTable();
+}
+
+// Full screen on the real display: the window takes the whole screen and the table its middle.
+TEST_F(SoloGame, FullScreenCentresTheTableOnTheScreen) {
+  window_->Timer1->stop();
+  int width = 800, height = 600;
+  ASSERT_TRUE(TfrmGameHelpers::SetDisplayResolution(width, height));
+  ASSERT_TRUE(QTest::qWaitFor([this] {
+    return window_->isFullScreen() && window_->geometry() == window_->screen()->geometry();
+  }));
+  LayOutAHandAndATrick();
+  QTest::qWait(100);
+  // Even black bands on both axes around the table.
+  QWidget* client = window_->centralWidget();
+  const QRect table = window_->Table()->geometry();
+  EXPECT_NEAR(table.left(), client->width() - 1 - table.right(), 1);
+  EXPECT_NEAR(table.top(), client->height() - 1 - table.bottom(), 1);
+  Shot("6-full-screen");
+  width = 1024, height = 768;
+  TfrmGameHelpers::SetDisplayResolution(width, height);
+  gGamePhase = kPhaseIdle;
+  for (TSeat seat = 1; seat <= 4; ++seat) gTricks[0][seat] = kNoCard, gTricksTaken[seat] = 0;
+  gHands[1] = kEmptyHand;
+}
+
+// Each dialog as its menu command opens it on the real display, centred where it belongs.
+TEST_F(SoloGame, TheDialogsOpenCentredFromTheirMenuCommands) {
+  window_->Timer1->stop();
+  frmStatistics->ClearScoreHistory();
+  frmStatistics->AddScoreHistoryLine(0, 0);
+  for (const auto& [us, them] : {std::pair{54, -41}, {-100, 62}, {73, 31}}) {
+    frmStatistics->AddScoreHistoryLine(us, them);
+    frmStatistics->AddScoreHistoryRule();
+    frmStatistics->AddScoreHistoryLine(us * 3, them * 3);
+  }
+  window_->ShowScorePad1->trigger();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frmStatistics));
+  QTest::qWait(50);
+  ShotOf(frmStatistics, "7-score-pad");
+
+  gSoloPlayed = 12, gSoloWon = 7, gSoloLost = 5, gStreakLength = 2, gStreakIsWin = 1;
+  WhileModal(window_->SoloStats1, [&](QWidget* dialog) {
+    ExpectCentredOn(dialog, window_->screen()->geometry());
+    ShotOf(dialog, "8-statistics");
+  });
+  WhileModal(window_->Rules1, [&](QWidget* dialog) {
+    ExpectCentredOn(dialog, window_->frameGeometry());
+    ShotOf(dialog, "9-rules");
+  });
+  WhileModal(window_->Preferences1, [&](QWidget* dialog) {
+    ExpectCentredOn(dialog, window_->frameGeometry());
+    auto* tabs = dialog->findChild<QTabWidget*>("Tabs");
+    ASSERT_NE(tabs, nullptr);
+    for (int page = 0; page < tabs->count(); ++page) {
+      tabs->setCurrentIndex(page);
+      QTest::qWait(20);
+      ShotOf(dialog, "10-preferences-" + tabs->tabText(page).toLower().toStdString());
+    }
+  });
 }
