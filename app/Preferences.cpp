@@ -188,8 +188,8 @@ TfrmSettings::TfrmSettings(QWidget* parent) : QDialog(parent) {
     form->addRow("Your gender:", NetworkPersonaGenderMenu);
     auto* picture = new QHBoxLayout;
     picture->setSpacing(8);
-    picture->addWidget(GlimletImage);
-    picture->addWidget(ClearGlimletButton, 0, Qt::AlignBottom);
+    picture->addWidget(ClearGlimletButton, 0, Qt::AlignTop);
+    picture->addWidget(GlimletImage, 0, Qt::AlignTop);
     picture->addStretch();
     form->addRow("Your Glimlet Image:", picture);
     auto* layout = new QHBoxLayout(identity);

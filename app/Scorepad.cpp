@@ -88,8 +88,8 @@ TfrmStatistics::TfrmStatistics(QWidget* parent) : QWidget(parent, Qt::Tool) {
   ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // The window's height is the user's: the history takes what the figures leave.
-  ListBox1->setMinimumHeight(3 * QFontMetrics(fixed).height());
-  ListBox1->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(24, '=')) + 12 +
+  ListBox1->setMinimumHeight(3 * ListBox1->fontMetrics().height());
+  ListBox1->setMinimumWidth(ListBox1->fontMetrics().horizontalAdvance(QString(24, '=')) + 12 +
                             2 * ListBox1->frameWidth() +
                             ListBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   auto* layout = new QVBoxLayout(this);
