@@ -164,11 +164,15 @@ class SoloGame : public ::testing::Test {
     command->trigger();
     EXPECT_TRUE(seen);
   }
-  // The window's frame centred on the main window's, or on the screen.
-  static void ExpectCentredOn(const QWidget* window, const QRect& area) {
+  // The window's frame centred on the main window's, or on the screen. Where the window manager
+  // has not told the main window its frame, a first dialog cannot allow for its own title bar.
+  void ExpectCentredOn(const QWidget* window, const QRect& area) const {
     const QPointF centre = QRectF(window->frameGeometry()).center();
+    const bool frameUnknown = window_->frameGeometry() == window_->geometry() &&
+                              window->frameGeometry() != window->geometry();
+    const double title = window->geometry().top() - window->frameGeometry().top();
     EXPECT_NEAR(centre.x(), QRectF(area).center().x(), 1.5);
-    EXPECT_NEAR(centre.y(), QRectF(area).center().y(), 1.5);
+    EXPECT_NEAR(centre.y(), QRectF(area).center().y(), frameUnknown ? title / 2 + 1.5 : 1.5);
   }
   // The table pixels around some cards, a few pixels to spare.
   static QRect CardsArea(const std::vector<TRect>& cards) {

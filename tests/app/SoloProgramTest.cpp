@@ -383,6 +383,34 @@ TEST_F(FullScreenProgram, TheTableIsCentredAndAClickOnACardsMiddlePicksIt) {
   }
 }
 
+int ChannelDistance(QRgb a, QRgb b) {
+  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                   std::abs(qBlue(a) - qBlue(b))});
+}
+
+// A part of the scaled table repainted alone, as a card shown or a puppet's blink is, looks as it
+// does in the whole table: no seam at its edges.
+TEST_F(FullScreenProgram, APartRepaintedAloneMatchesTheWholeTable) {
+  gGamePhase = 30;
+  DealTheUsersHand();
+  frmLocation->RedrawTable();
+  TTableSurface* table = frmmain->Table();
+  QImage whole(table->size(), QImage::Format_RGB32);
+  table->render(&whole);
+  for (const QRect& part : {QRect(101, 57, 90, 61), QRect(0, 0, 40, 40),
+                            QRect(table->width() - 33, table->height() - 21, 33, 21)}) {
+    SCOPED_TRACE(part.x());
+    QImage alone = whole.copy();
+    alone.fill(Qt::magenta);
+    table->render(&alone, part.topLeft(), QRegion(part));
+    int wrong = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+      for (int x = part.left(); x <= part.right(); ++x)
+        if (ChannelDistance(alone.pixel(x, y), whole.pixel(x, y)) > 2) ++wrong;
+    EXPECT_EQ(wrong, 0) << "pixels off by more than rounding";
+  }
+}
+
 TEST_F(FullScreenProgram, UntickingFullScreenInThePreferencesLeavesIt) {
   QTimer::singleShot(0, [] {
     WaitFor([] { return QApplication::activeModalWidget() == frmSettings; });
