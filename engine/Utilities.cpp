@@ -15,7 +15,7 @@
 // --- Chance -------------------------------------------------------------------------------------
 
 // Constant initialised: start-up code of other units may draw before main.
-constinit TMersenneTwister chance_detail::gGenerator;
+constinit TRandomGenerator chance_detail::gGenerator;
 
 namespace {
 

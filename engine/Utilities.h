@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/MersenneTwister.h"
+#include "engine/RandomGenerator.h"
 #include "platform/resources/ResourceModule.h"
 
 // --- Chance -------------------------------------------------------------------------------------
@@ -20,7 +20,7 @@ std::uint32_t SeedRandom();
 void SeedRandom(std::uint32_t seed);
 
 namespace chance_detail {
-extern constinit TMersenneTwister gGenerator;  // only through the functions here
+extern constinit TRandomGenerator gGenerator;  // only through the functions here
 }
 
 // One fresh value r.

@@ -28,7 +28,7 @@ class GameFlowTest : public ::testing::Test {
     gGameSpeed = 0;
     gTalkingPuppets = 0;
     gWaitForClick = 0;
-    SeedRandom(1234);
+    SeedRandom(1);
     ResetGameTables();
   }
 

@@ -257,6 +257,19 @@ TEST_F(RulesTest, ShuffleAndDeal) {
   EXPECT_EQ(untouched, kEmptyHand);
 }
 
+TEST_F(RulesTest, SeededShuffleDrawsInTheRecordedOrder) {
+  // Two draws an exchange, the second redrawn while it repeats the first: a seed gives this deck,
+  // and the draw after the shuffle shows that no draw more or less was taken.
+  SeedRandom(2024);
+  TCard deck[52];
+  ShuffleDeck(deck);
+  const TCard expected[52] = {47, 3,  37, 43, 7,  24, 12, 36, 19, 45, 30, 4,  34, 16, 17, 49, 25, 22,
+                              11, 21, 44, 42, 51, 2,  35, 5,  48, 40, 18, 29, 32, 9,  13, 6,  23, 27,
+                              38, 31, 50, 46, 28, 0,  41, 8,  14, 26, 33, 1,  15, 39, 20, 10};
+  EXPECT_TRUE(std::equal(std::begin(deck), std::end(deck), std::begin(expected)));
+  EXPECT_EQ(RandomValue(), 2115075737);
+}
+
 TEST_F(RulesTest, OpponentSums) {
   gBids[1] = 3, gBids[2] = 4, gBids[3] = 2, gBids[4] = 1;
   gTricksTaken[1] = 5, gTricksTaken[2] = 1, gTricksTaken[3] = 2, gTricksTaken[4] = 3;

@@ -2,9 +2,9 @@
 // Chance, ticks, bounded strings, string lists, plug-in strings and rectangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 
@@ -64,19 +64,41 @@ TEST(Chance, SameSeedSameSequence) {
   EXPECT_GE(a, 0);
 }
 
-TEST(Chance, GeneratorGivesTheStandardMersenneTwisterSequence) {
-  // Seeded games replay only while every seed keeps its sequence; several regenerations deep.
-  for (const std::uint32_t seed : {0u, 1u, 5489u, 31337u, 0xFFFFFFFFu}) {
-    SCOPED_TRACE(seed);
-    std::mt19937 reference(seed);
-    SeedRandom(seed);
-    for (int i = 0; i < 5000; ++i)
-      ASSERT_EQ(RandomValue(), static_cast<std::int32_t>(reference() >> 1)) << "draw " << i;
+TEST(Chance, GeneratorGivesThePublishedPcg32Sequence) {
+  // The reference implementation's demonstration: seed 42, stream 54.
+  TRandomGenerator reference;
+  reference.Seed(42, 54);
+  for (const std::uint32_t expected :
+       {0xa15c02b7u, 0x7b47f409u, 0xba1d3330u, 0x83d2f293u, 0xbfa4784bu, 0xcbed606eu})
+    EXPECT_EQ(reference.Next(), expected);
+}
+
+TEST(Chance, SeedOneGivesItsRecordedSequence) {
+  // Every seeded game and test replays only while each seed keeps its sequence.
+  SeedRandom(1);
+  for (const int expected : {706385599, 895549723, 62156454, 984286497, 540207657, 1289318704,
+                             1051845874, 609062555})
+    EXPECT_EQ(RandomValue(), expected);
+}
+
+TEST(Chance, ValuesSpanZeroTo2Pow31AndSmallModuliAreEven) {
+  SeedRandom(5);
+  int lowest = 0x7fffffff, highest = 0;
+  int by52[52] = {}, by100[100] = {};
+  constexpr int kDraws = 520000;
+  for (int i = 0; i < kDraws; ++i) {
+    const int r = RandomValue();
+    ASSERT_GE(r, 0);
+    lowest = std::min(lowest, r);
+    highest = std::max(highest, r);
+    ++by52[r % 52];
+    ++by100[r % 100];
   }
-  // Unseeded, it starts where the standard generator starts.
-  TMersenneTwister fresh;
-  std::mt19937 reference;
-  for (int i = 0; i < 1000; ++i) ASSERT_EQ(fresh.Next(), reference());
+  EXPECT_LT(lowest, 1 << 14);
+  EXPECT_GT(highest, 0x7fffffff - (1 << 14));
+  // Shuffles and chances use the low digits: each residue within 5 % of its share.
+  for (const int n : by52) EXPECT_NEAR(n, kDraws / 52, kDraws / 52 / 20);
+  for (const int n : by100) EXPECT_NEAR(n, kDraws / 100, kDraws / 100 / 20);
 }
 
 TEST(Chance, SeedFromEnvironment) {

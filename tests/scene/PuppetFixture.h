@@ -52,7 +52,7 @@ class PuppetTest : public ::testing::Test {
     gGamePhase = 20;
     gNetPlayerCount = 0;
     gMyNetPlayerIndex = 0;
-    SeedRandom(1234);
+    SeedRandom(1);
     Rescan();
     players_ = std::make_unique<TfrmPlayers>();
     frmPlayers = players_.get();
