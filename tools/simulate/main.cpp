@@ -34,7 +34,9 @@ constexpr const char* kUsage =
     "  --double-nil          both partners may bid nil\n"
     "  --no-double-nil-penalty  a failed double nil scores 0, not -200\n"
     "  --blind-nil PERCENT   seat 1 bids blind nil this often (allows blind nil)\n"
-    "  --per-hand            print one line per hand\n";
+    "  --per-hand            print one line per hand\n"
+    "  --per-card            print each trick as played: seat, card and strategy code of each\n"
+    "                        card in playing order (with --per-hand, after the hand's line)\n";
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "ruvezo-simulate: %s (see --help)\n", message.c_str());
@@ -99,6 +101,35 @@ void Count(Totals& t, const HandResult& r) {
   t.exchanges += (r.passed[0] > 0) + (r.passed[1] > 0);
 }
 
+// Collects each trick's cards and the strategy codes that chose them, printed after the hand.
+class TrickPrinter : public HandObserver {
+ public:
+  void BeforePlay(TSeat seat, int slot) override {
+    const TCard card = slot >= 0 && slot < 13 ? gHands[seat][slot] : kNoCard;
+    Append(" %d:%d/%d", seat, card, gPlayExplanation[seat]);
+  }
+  void AfterTrick(const TTrick&, TSeat, TSeat winner) override { Append(" >%d\n", winner); }
+  void AfterExchange(TSeat a, TSeat b) override {
+    Append("exchange %d %d:", a, b);
+    for (const TSeat seat : {a, b})
+      for (const TCard c : gPassedCards[seat]) Append(" %d", c);
+    Append("\n");
+  }
+  void Flush() {
+    std::fputs(text_.c_str(), stdout);
+    text_.clear();
+  }
+
+ private:
+  template <typename... Args>
+  void Append(const char* format, Args... args) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    text_ += buffer;
+  }
+  std::string text_;
+};
+
 double Per(long part, long whole) { return whole == 0 ? 0.0 : static_cast<double>(part) / whole; }
 
 }  // namespace
@@ -106,7 +137,8 @@ double Per(long part, long whole) { return whole == 0 ? 0.0 : static_cast<double
 int main(int argc, char** argv) {
   unsigned long seed = 1;
   long hands = 1000, games = 0, maxHands = kMaxHandsPerGame;
-  bool perHand = false;
+  bool perHand = false, perCard = false;
+  TrickPrinter printer;
   RunnerOptions options;
   TGameRules rules = kDefaultGameRules;
   TSeatLevels levels = kDefaultSeatLevels;
@@ -168,6 +200,9 @@ int main(int argc, char** argv) {
       rules.allowBlindNilBids = v > 0;
     } else if (!std::strcmp(a, "--per-hand")) {
       perHand = true;
+    } else if (!std::strcmp(a, "--per-card")) {
+      perCard = true;
+      options.observer = &printer;
     } else {
       Fail(std::string("unknown option ") + a);
     }
@@ -201,6 +236,7 @@ int main(int argc, char** argv) {
                   r.bids[1], r.bids[2], r.bids[3], r.bids[4], r.tricks[1], r.tricks[2], r.tricks[3],
                   r.tricks[4], r.points[0], r.points[1], r.bags[0], r.bags[1], r.penalty[0],
                   r.penalty[1], gTeamScores[0], gTeamScores[1]);
+    if (perCard) printer.Flush();
     if (GameIsOver() || handsThisGame >= maxHands) {
       if (GameIsOver()) {
         ++t.games;
