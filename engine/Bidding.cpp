@@ -107,17 +107,37 @@ int ProjectedContracts(TBid a, TBid b) {
 
 int CountCardsFrom(const THand& hand, TCard lo, TCard hi) { return CountInRange(hand, lo, hi); }
 
-bool HoldsHighHonour(const THand& hand, int suit) {
-  return HasCard(hand, Card(12, suit)) || HasCard(hand, Card(11, suit)) ||
-         HasCard(hand, Card(10, suit));
+// The hand as a set and its suit lengths, for the many questions one bid asks of it: HasCard and
+// CountSuit answer from one pass. An invalid hand holds nothing and has no lengths, as there.
+struct HandSet {
+  explicit HandSet(const THand& hand) {
+    if (!HandIsValid(hand)) return;
+    for (const TCard c : hand) {
+      if (c < 0) continue;
+      bits |= std::uint64_t{1} << c;
+      ++length[c / 13];
+    }
+  }
+  bool Has(TCard card) const { return card >= 0 && card <= 51 && ((bits >> card) & 1) != 0; }
+
+  std::uint64_t bits = 0;
+  int length[4] = {0, 0, 0, 0};
+};
+
+bool HoldsHighHonour(const HandSet& hand, int suit) {
+  return hand.Has(Card(12, suit)) || hand.Has(Card(11, suit)) || hand.Has(Card(10, suit));
+}
+
+bool HoldsTopHonours(const HandSet& hand, TCard first, TCard last) {
+  int held = 0;
+  for (int card = first; card <= last; ++card) held += hand.Has(static_cast<TCard>(card));
+  return held == 4 || (held == 3 && !hand.Has(first));
 }
 
 }  // namespace
 
 bool HoldsTopHonours(const THand& hand, TCard first, TCard last) {
-  int held = 0;
-  for (int card = first; card <= last; ++card) held += HasCard(hand, static_cast<TCard>(card));
-  return held == 4 || (held == 3 && !HasCard(hand, first));
+  return HoldsTopHonours(HandSet(hand), first, last);
 }
 
 TBid ComputerBid(const THand& hand, std::uint8_t skillByte, std::uint8_t styleByte, TBid partnerBid,
@@ -175,9 +195,10 @@ TBid ComputerBid(const THand& hand, std::uint8_t skillByte, std::uint8_t styleBy
   }
 
   // 3. Count.
+  const HandSet held(hand);
   const int aces = CountRank(hand, 12);
   const int kings = CountRank(hand, 11);
-  const int spades = CountSuit(hand, kRuvezo);
+  const int spades = held.length[kRuvezo];
   const int firstClubSlot = FirstCardOfSuit(hand, kClubs);
   const TCard lowestClub = firstClubSlot >= 0 ? hand[firstClubSlot] : kTwoOfClubs;
   const int clubBonus =
@@ -202,7 +223,7 @@ TBid ComputerBid(const THand& hand, std::uint8_t skillByte, std::uint8_t styleBy
     V += spadeBonus;
     int nilShape = spadeBonus + (spades >= 4 ? spades - 3 : 0);
     for (const int suit : {kHearts, kClubs, kDiamonds}) {
-      const int length = CountSuit(hand, suit);
+      const int length = held.length[suit];
       if (length < 3) {
         const int need = Chance(static_cast<std::int16_t>(st.ruffChance)) ? 4 : 3;
         if (spades >= need) V += 1;
@@ -222,13 +243,13 @@ TBid ComputerBid(const THand& hand, std::uint8_t skillByte, std::uint8_t styleBy
         if (passCount == 0) {
           if (CountCardsFrom(hand, Card(10, kRuvezo), kAceOfRuvezo) > 0) return false;
           for (const int suit : {kHearts, kClubs, kDiamonds})
-            if (HasCard(hand, Card(12, suit)) && CountSuit(hand, suit) <= 3) return false;
+            if (held.Has(Card(12, suit)) && held.length[suit] <= 3) return false;
         }
         int risk = riskySpades;
         int honours = riskySpades;
         for (const int suit : {kHearts, kClubs, kDiamonds}) {
-          if (HoldsHighHonour(hand, suit) && CountSuit(hand, suit) <= st.shortSuitAtMost) ++risk;
-          if (HoldsTopHonours(hand, Card(8, suit), Card(12, suit))) honours += 2;
+          if (HoldsHighHonour(held, suit) && held.length[suit] <= st.shortSuitAtMost) ++risk;
+          if (HoldsTopHonours(held, Card(8, suit), Card(12, suit))) honours += 2;
         }
         if (risk - passCount > 0) return false;
         if (honours - passCount > 0) return false;

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kNone = -1;
 
+TPlayStrategy StrategyVariant(const TPlayView& view, const TTrick& trick, int variant);
+
 bool IsSeat(int seat) { return seat >= 1 && seat <= 4; }
 
 const TTrick& CurrentTrick() {
@@ -26,12 +28,6 @@ bool HoldsSuit(const THand& hand, int suit) {
   return false;
 }
 
-bool HoldsNonSpade(const THand& hand) {
-  for (const TCard c : hand)
-    if (SuitOf(c) >= 1) return true;
-  return false;
-}
-
 int FirstCardSlot(const THand& hand) {
   for (int slot = 0; slot < 13; ++slot)
     if (hand[slot] != kNoCard) return slot;
@@ -40,7 +36,9 @@ int FirstCardSlot(const THand& hand) {
 
 // The situation of one choice, worked out once.
 struct Situation {
-  THand legal;
+  explicit Situation(const THand& legalCards, std::uint8_t skill) : view(legalCards, skill) {}
+  TPlayView view;
+  const THand& legal = view.legal;
   TTrick trick;
   TSeat seat, partner, leader;
   TCard leadCard;
@@ -49,8 +47,11 @@ struct Situation {
       canBeat;
 };
 
-void Survey(Situation& s, TSeat seat, const THand& legal, std::uint8_t skill) {
-  s.legal = legal;
+bool HoldsSuit(const TPlayView& view, int suit) {
+  return suit >= 0 && suit <= 3 ? view.count[suit] > 0 : HoldsSuit(view.legal, suit);
+}
+
+void Survey(Situation& s, TSeat seat) {
   s.trick = CurrentTrick();
   s.seat = seat;
   s.partner = PartnerOf(seat);
@@ -59,54 +60,55 @@ void Survey(Situation& s, TSeat seat, const THand& legal, std::uint8_t skill) {
   s.cardLed = s.leadCard != kNoCard;
   s.leading = s.leader == seat || !s.cardLed;
   s.led = SuitOf(s.leadCard);
-  s.spadesInLegal = HoldsSuit(s.legal, 0);
-  s.nonSpades = HoldsNonSpade(s.legal);
-  s.canFollow = s.cardLed && HoldsSuit(s.legal, s.led);
+  s.spadesInLegal = s.view.count[0] > 0;
+  s.nonSpades = s.view.count[1] + s.view.count[2] + s.view.count[3] > 0;
+  s.canFollow = s.cardLed && HoldsSuit(s.view, s.led);
   s.spadeInTrick = TrickHasSuit(s.trick, 0);
   s.trumped = s.cardLed && s.led != 0 && s.spadeInTrick;
-  s.partnerBoss = s.cardLed && PartnerCardIsBoss(s.legal, s.trick, seat, s.leader, skill);
-  s.canBeat = s.cardLed && CanBeatTrick(s.legal, s.trick, s.leader);
+  s.partnerBoss = s.cardLed && PartnerCardIsBoss(s.view, s.trick, seat, s.leader);
+  s.canBeat = s.cardLed && CanBeatTrick(s.view, s.trick, s.leader);
 }
 
-TPlayStrategy PlayToWin(const Situation& s, std::uint8_t skill) {
+TPlayStrategy PlayToWin(const Situation& s) {
   const TPlayStrategy dump = s.nonSpades ? kStrategyWeakNonSpade : kStrategyLowestSpade;
-  if (s.leading) return ChooseStrategyVariant(s.legal, s.trick, 0, skill);
+  if (s.leading) return StrategyVariant(s.view, s.trick, 0);
   if (s.canFollow && s.led == 0) {
     if (s.partnerBoss) return kStrategyLowestSpade;
-    return s.canBeat ? ChooseStrategyVariant(s.legal, s.trick, 5, skill) : kStrategyLowestSpade;
+    return s.canBeat ? StrategyVariant(s.view, s.trick, 5) : kStrategyLowestSpade;
   }
   if (s.canFollow) {
     if (s.trumped || s.partnerBoss || !s.canBeat) return kStrategyLowestLead;
-    return ChooseStrategyVariant(s.legal, s.trick, 10, skill);
+    return StrategyVariant(s.view, s.trick, 10);
   }
   if (s.spadesInLegal) {
     if (s.partnerBoss) return dump;
     if (!s.spadeInTrick) return kStrategyLowestSpade;
-    return s.canBeat ? ChooseStrategyVariant(s.legal, s.trick, 9, skill) : dump;
+    return s.canBeat ? StrategyVariant(s.view, s.trick, 9) : dump;
   }
   return kStrategyLowestAny;
 }
 
-TPlayStrategy AgainstOpponentNil(const Situation& s, std::uint8_t skill) {
-  if (s.leading) return ChooseStrategyVariant(s.legal, s.trick, 0, skill);
+TPlayStrategy AgainstOpponentNil(const Situation& s) {
+  if (s.leading) return StrategyVariant(s.view, s.trick, 0);
   if (s.canFollow) return kStrategyHighestLead;
   if (s.spadesInLegal) return kStrategyHighestSpade;
   return kStrategyHighestAny;
 }
 
-TPlayStrategy Duck(const Situation& s, std::uint8_t skill) {
-  if (s.leading) return ChooseStrategyVariant(s.legal, s.trick, 2, skill);
+TPlayStrategy Duck(const Situation& s) {
+  if (s.leading) return StrategyVariant(s.view, s.trick, 2);
   if (s.canFollow)
-    return s.trumped ? kStrategyHighestLead : ChooseStrategyVariant(s.legal, s.trick, 4, skill);
+    return s.trumped ? kStrategyHighestLead : StrategyVariant(s.view, s.trick, 4);
   if (s.spadesInLegal) {
-    if (s.spadeInTrick) return ChooseStrategyVariant(s.legal, s.trick, 3, skill);
+    if (s.spadeInTrick) return StrategyVariant(s.view, s.trick, 3);
     return s.nonSpades ? kStrategyHighestNonSpade : kStrategyLowestSpade;
   }
   return kStrategyHighestAny;
 }
 
-TPlayStrategy ProtectPartnerNil(const Situation& s, std::uint8_t skill) {
-  if (s.leading) return ChooseStrategyVariant(s.legal, s.trick, 1, skill);
+TPlayStrategy ProtectPartnerNil(const Situation& s) {
+  const std::uint8_t skill = s.view.skill;
+  if (s.leading) return StrategyVariant(s.view, s.trick, 1);
   const bool expert = skill >= 3;
   const bool partnerPlayed = s.trick[s.partner] != kNoCard;
   const TPass& passed = gPassedCards[IsSeat(s.seat) ? s.seat : 0];
@@ -144,20 +146,18 @@ TPlayStrategy ProtectPartnerNil(const Situation& s, std::uint8_t skill) {
 }
 
 // The strategy for legal cards already worked out, so that a choice filters the hand only once.
-TPlayStrategy StrategyForLegalCards(TSeat seat, const THand& legal, std::uint8_t skill,
-                                    std::uint8_t mode) {
-  Situation s;
-  Survey(s, seat, legal, skill);
+TPlayStrategy StrategyForSituation(Situation& s, TSeat seat, std::uint8_t mode) {
+  Survey(s, seat);
   switch (mode) {
     case kModeOpponentNil:
-      return AgainstOpponentNil(s, skill);
+      return AgainstOpponentNil(s);
     case kModeDuck:
     case kModeSetNil:
-      return Duck(s, skill);
+      return Duck(s);
     case kModeProtectNil:
-      return ProtectPartnerNil(s, skill);
+      return ProtectPartnerNil(s);
     default:
-      return PlayToWin(s, skill);
+      return PlayToWin(s);
   }
 }
 
@@ -183,8 +183,9 @@ int ChooseCardToPlay(TSeat seat, TPlayStrategy* strategy) {
   } else {
     const std::uint8_t mode = ChoosePlayMode(seat, skill, style);
     GetPlayableCards(hand, legal);
-    code = StrategyForLegalCards(gCurrentPlayer, legal, skill, mode);
-    slot = PickCardForStrategy(gCurrentPlayer, legal, code, skill, &code);
+    Situation s(legal, skill);
+    code = StrategyForSituation(s, gCurrentPlayer, mode);
+    slot = PickCardForStrategy(gCurrentPlayer, s.view, code, &code);
   }
 
   // A strategy that finds nothing must still yield a card that follows suit: in a network game
@@ -237,11 +238,19 @@ TPlayStrategy ChoosePlayStrategy(TSeat seat, const THand& hand, std::uint8_t ski
                                  std::uint8_t mode) {
   THand legal;
   GetPlayableCards(hand, legal);
-  return StrategyForLegalCards(seat, legal, skill, mode);
+  Situation s(legal, skill);
+  return StrategyForSituation(s, seat, mode);
 }
 
 TPlayStrategy ChooseStrategyVariant(const THand& legal, const TTrick& trick, int variant,
                                     std::uint8_t skill) {
+  return StrategyVariant(TPlayView(legal, skill), trick, variant);
+}
+
+namespace {
+
+TPlayStrategy StrategyVariant(const TPlayView& view, const TTrick& trick, int variant) {
+  const std::uint8_t skill = view.skill;
   const TSeat me = gCurrentPlayer;
   const TSeat partner = PartnerOf(me);
   const TSeat next = NextPlayer(me);
@@ -251,7 +260,7 @@ TPlayStrategy ChooseStrategyVariant(const THand& legal, const TTrick& trick, int
   TPlayStrategy used = 0;
   const auto pick = [&](TPlayStrategy code) {
     used = code;
-    return PickCardForStrategy(me, legal, code, skill, &used) != kNone;
+    return PickCardForStrategy(me, view, code, &used) != kNone;
   };
 
   switch (variant) {
@@ -266,10 +275,10 @@ TPlayStrategy ChooseStrategyVariant(const THand& legal, const TTrick& trick, int
       return kStrategyLowestAny;
     case 1:
       if (skill >= 3) {
-        if (VoidInSideSuits(partner) && HoldsSuit(legal, 0)) return kStrategyHighestSpade;
+        if (VoidInSideSuits(partner) && view.count[0] > 0) return kStrategyHighestSpade;
         for (int suit = 1; suit <= 3; ++suit)
           if (VoidInSuit(partner, suit) && DiscardLooksHigh(partner, style) &&
-              HoldsSuit(legal, suit))
+              view.count[suit] > 0)
             return static_cast<TPlayStrategy>(kStrategyHighestSpade + suit);
       }
       if (pick(kStrategyProtectAny) || pick(kStrategyBossAny)) return used;
@@ -302,11 +311,13 @@ TPlayStrategy ChooseStrategyVariant(const THand& legal, const TTrick& trick, int
       return pick(kStrategyWeakNonSpade) ? used : kStrategyLowestSpade;
     }
     case 10:
-      return ChooseStrategyVariant(legal, trick, 5 + (led == kNone ? 0 : led), skill);
+      return StrategyVariant(view, trick, 5 + (led == kNone ? 0 : led));
     default:
       return kStrategyLowestAny;
   }
 }
+
+}  // namespace
 
 TPlayStrategy PreviewPlayStrategy(TSeat seat, const THand& hand, std::uint8_t skill) {
   const std::uint8_t style = IsSeat(seat) ? gSeatLevels.style[seat] : 2;

@@ -3,6 +3,7 @@
 #include "engine/Rules.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "engine/Tables.h"
@@ -114,6 +115,22 @@ int LastCardSlot(const THand& hand) {
 
 void SortHand(THand& hand) {
   if (!HandIsValid(hand)) return;
+  // Every deal sorts four hands: written back from a set of the cards, the empty slots first,
+  // as the byte 255 compares below every card. A hand holding a card twice sorts by insertion.
+  std::uint64_t cards = 0, repeated = 0;
+  int empty = 0;
+  for (const TCard c : hand) {
+    const std::uint64_t bit = c >= 0 ? std::uint64_t{1} << c : 0;
+    repeated |= cards & bit;
+    cards |= bit;
+    empty += c < 0;
+  }
+  if (repeated == 0) {
+    int slot = 0;
+    for (; slot < empty; ++slot) hand[slot] = kNoCard;
+    for (; cards != 0; cards &= cards - 1) hand[slot++] = static_cast<TCard>(std::countr_zero(cards));
+    return;
+  }
   // Cards that compare equal are the same byte, so any sort leaves the same hand; an insertion
   // sort needs about half the comparisons of exchanging neighbours pass after pass.
   for (int slot = 1; slot < 13; ++slot) {
@@ -281,31 +298,38 @@ bool IsLegalPlay(const THand& hand, int slot) {
 }
 
 void GetPlayableCards(const THand& hand, THand& out) {
-  ClearHand(out);
-  if (!HandIsValid(hand)) return;
-  if (IsLeading() && LeadsTwoOfClubs(hand)) {
+  if (!HandIsValid(hand)) {
+    ClearHand(out);
+    return;
+  }
+  const bool leading = IsLeading();
+  if (leading && LeadsTwoOfClubs(hand)) {
+    ClearHand(out);
     out[FindCard(hand, kTwoOfClubs)] = kTwoOfClubs;
     return;
   }
-  bool kept = false;
-  auto keep = [&](auto&& test) {
+  // Every computer card decision starts here: one pass without branches on the cards.
+  bool any = false;
+  const auto keep = [&](auto&& test) {
     for (int slot = 0; slot < 13; ++slot) {
-      if (IsCard(hand[slot]) && test(slot, hand[slot])) {
-        out[slot] = hand[slot];
-        kept = true;
-      }
+      const TCard c = hand[slot];
+      // & rather than &&: the empty slots fall anywhere, and a branch on them mispredicts.
+      const bool k = IsCard(c) & test(slot, c);
+      out[slot] = k ? c : kNoCard;
+      any |= k;
     }
   };
-  if (IsLeading()) {
-    keep([](int, TCard c) { return SpadesBroken() || !IsSpade(c); });
+  if (leading) {
+    const bool broken = SpadesBroken();
+    keep([&](int, TCard c) { return broken | (static_cast<std::uint8_t>(c) > 12); });
   } else if (FollowsLowestClub()) {
     const int firstClub = FirstCardOfSuit(hand, kClubs);
     keep([&](int slot, TCard) { return slot == firstClub; });
   } else {
     const int led = LedSuit();
-    keep([&](int, TCard c) { return CardSuit(c) == led; });
+    keep([&](int, TCard c) { return c / 13 == led; });
   }
-  if (!kept) out = hand;
+  if (!any) out = hand;
 }
 
 // --- Partnership sums ---------------------------------------------------------------------------

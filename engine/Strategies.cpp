@@ -2,6 +2,7 @@
 // Strategy codes and the card judgements of computer card play.
 #include "engine/Strategies.h"
 
+#include <bit>
 #include <type_traits>
 
 #include "engine/CardLookup.h"
@@ -24,28 +25,7 @@ const TTrick& CurrentTrick() { return gTricks[CompletedTricks()]; }
 
 bool IsSeat(int seat) { return seat >= 1 && seat <= 4; }
 
-// Lowest, highest and number of cards of each suit, found by card value so that the answer never
-// depends on the hand being sorted.
-struct SuitSurvey {
-  int low[4] = {kNone, kNone, kNone, kNone};
-  int high[4] = {kNone, kNone, kNone, kNone};
-  int count[4] = {0, 0, 0, 0};
-};
-
-SuitSurvey Survey(const THand& hand) {
-  SuitSurvey s;
-  // The lowest and highest card of each suit so far, beside their slots.
-  TCard low[4] = {52, 52, 52, 52}, high[4] = {-1, -1, -1, -1};
-  for (int slot = 0; slot < 13; ++slot) {
-    const TCard c = hand[slot];
-    const int suit = SuitOf(c);
-    if (suit < 0) continue;
-    ++s.count[suit];
-    if (c < low[suit]) low[suit] = c, s.low[suit] = slot;
-    if (c > high[suit]) high[suit] = c, s.high[suit] = slot;
-  }
-  return s;
-}
+using SuitSurvey = TPlayView;
 
 // The trick's highest card of the suit, kNoCard when it holds none.
 TCard HighestInTrick(const TTrick& trick, int suit) {
@@ -81,6 +61,58 @@ int RememberedHigher(TCard card, int suit, std::uint8_t skill) {
   return found;
 }
 
+constexpr std::uint64_t kSuitBits = (std::uint64_t{1} << 13) - 1;
+
+// Bits set, without the libgcc call std::popcount becomes on a target without the instruction.
+int CountBits(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ULL;
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+constexpr std::uint64_t kAceBits = std::uint64_t{1} << 12 | std::uint64_t{1} << 25 |
+                                   std::uint64_t{1} << 38 | std::uint64_t{1} << 51;
+constexpr std::uint64_t kKingBits = kAceBits >> 1;
+
+std::uint64_t TrickBits(const TTrick& trick) {
+  std::uint64_t bits = 0;
+  for (int seat = 1; seat <= 4; ++seat) {
+    const TCard c = trick[seat];
+    if (SuitOf(c) >= 0) bits |= std::uint64_t{1} << c;
+  }
+  return bits;
+}
+
+// The remembered cards of the completed tricks (what RememberedHigher counts, as a set).
+std::uint64_t RememberedCards(std::uint8_t skill) {
+  const int completed = CompletedTricks();
+  std::uint64_t played = 0, recent = 0;
+  for (int t = 0; t < completed; ++t) {
+    const std::uint64_t bits = TrickBits(gTricks[t]);
+    played |= bits;
+    if (t >= completed - 2) recent |= bits;
+  }
+  if (skill >= 4) return played;
+  if (skill == 3) return (played & (kAceBits | kKingBits)) | recent;
+  return played & kAceBits;
+}
+
+// RememberedHigher from the view's set. A completed trick cannot hold a card twice, so the count
+// of a set is the count of the scan.
+int RememberedHigher(const TPlayView& view, TCard card, int suit) {
+  if (suit < 0) return RememberedHigher(card, suit, view.skill);
+  const std::uint64_t higher =
+      (kSuitBits << (13 * suit)) & ~((std::uint64_t{2} << card) - 1);
+  return CountBits(view.Remembered() & higher);
+}
+
+// CardIsBoss with the view's remembered cards.
+bool IsBoss(const TPlayView& view, TCard card) {
+  const int suit = SuitOf(card);
+  if (suit < 0) return false;
+  return 12 - RankOf(card) - RememberedHigher(view, card, suit) <= 0;
+}
+
 bool HoldsCard(const THand& hand, TCard card) {
   for (const TCard c : hand)
     if (c == card) return true;
@@ -112,9 +144,9 @@ int TieSuit(const SuitSurvey& s, const THand& legal, const int* order, int n, bo
   return bestSuit;
 }
 
-int BossOfSuit(const SuitSurvey& s, const THand& legal, int suit, TSeat seat, std::uint8_t skill) {
+int BossOfSuit(const TPlayView& s, int suit) {
   const int slot = s.high[suit];
-  return slot != kNone && CardIsBoss(seat, legal[slot], skill) ? slot : kNone;
+  return slot != kNone && IsBoss(s, s.legal[slot]) ? slot : kNone;
 }
 
 int ProtectInSuit(const SuitSurvey& s, const THand& legal, int suit, TSeat seat) {
@@ -132,8 +164,7 @@ int ProtectInSuit(const SuitSurvey& s, const THand& legal, int suit, TSeat seat)
 
 // A low side card worth throwing away: no sure winner, few honours in its suit, low, from a short
 // suit, never in a suit the partner has shown out of.
-int WeakNonSpade(const SuitSurvey& s, const THand& legal, TSeat seat, std::uint8_t skill,
-                 TPlayStrategy& used) {
+int WeakNonSpade(const TPlayView& s, const THand& legal, TSeat seat, TPlayStrategy& used) {
   std::int16_t places[3] = {static_cast<std::int16_t>(s.low[1]),
                             static_cast<std::int16_t>(s.low[2]),
                             static_cast<std::int16_t>(s.low[3])};
@@ -147,7 +178,7 @@ int WeakNonSpade(const SuitSurvey& s, const THand& legal, TSeat seat, std::uint8
   bool any = false;
   for (int i = 0; i < 3; ++i) {
     if (places[i] == kNone) continue;
-    if (VoidInSuit(partner, i + 1) || CardIsBoss(seat, legal[places[i]], skill))
+    if (VoidInSuit(partner, i + 1) || IsBoss(s, legal[places[i]]))
       places[i] = kNone;
     else
       any = true;
@@ -190,9 +221,59 @@ int WeakNonSpade(const SuitSurvey& s, const THand& legal, TSeat seat, std::uint8
 
 }  // namespace
 
+TPlayView::TPlayView(const THand& legalCards, std::uint8_t playerSkill)
+    : legal(legalCards), skill(playerSkill) {
+  // A set of the cards and the slot of each answer at once; a hand that holds a card twice
+  // (never dealt, but a hand is any thirteen bytes) is surveyed slot by slot instead.
+  std::uint64_t repeated = 0;
+  std::int8_t slotOf[64] = {};
+  for (int slot = 0; slot < 13; ++slot) {
+    // Without branches: the empty slots fall anywhere, and a branch on them mispredicts.
+    const unsigned c = static_cast<std::uint8_t>(legal[slot]);
+    const unsigned valid = c < 52;
+    const std::uint64_t bit = std::uint64_t{valid} << (c & 63);
+    repeated |= cards & bit;
+    cards |= bit;
+    slotOf[63 ^ ((63 ^ c) & (0u - valid))] = static_cast<std::int8_t>(slot);
+  }
+  if (repeated == 0) {
+    for (int suit = 0; suit < 4; ++suit) {
+      const std::uint64_t held = cards & (kSuitBits << (13 * suit));
+      count[suit] = CountBits(held);
+      if (held == 0) continue;
+      low[suit] = slotOf[std::countr_zero(held)];
+      high[suit] = slotOf[63 - std::countl_zero(held)];
+    }
+    return;
+  }
+  // The lowest and highest card of each suit so far, beside their slots.
+  TCard lowCard[4] = {52, 52, 52, 52}, highCard[4] = {-1, -1, -1, -1};
+  for (int slot = 0; slot < 13; ++slot) {
+    const TCard c = legal[slot];
+    const int suit = SuitOf(c);
+    if (suit < 0) continue;
+    ++count[suit];
+    if (c < lowCard[suit]) lowCard[suit] = c, low[suit] = slot;
+    if (c > highCard[suit]) highCard[suit] = c, high[suit] = slot;
+  }
+}
+
+std::uint64_t TPlayView::Remembered() const {
+  if (!rememberedKnown_) {
+    remembered_ = RememberedCards(skill);
+    rememberedKnown_ = true;
+  }
+  return remembered_;
+}
+
 int PickCardForStrategy(TSeat seat, const THand& legal, TPlayStrategy code, std::uint8_t skill,
                         TPlayStrategy* usedCode) {
-  const SuitSurvey s = Survey(legal);
+  return PickCardForStrategy(seat, TPlayView(legal, skill), code, usedCode);
+}
+
+int PickCardForStrategy(TSeat seat, const TPlayView& s, TPlayStrategy code,
+                        TPlayStrategy* usedCode) {
+  const THand& legal = s.legal;
   const TTrick& trick = CurrentTrick();
   int slot = kNone;
   TPlayStrategy used = code;
@@ -284,14 +365,14 @@ int PickCardForStrategy(TSeat seat, const THand& legal, TPlayStrategy code, std:
     case 32:
     case 33:
     case 34:
-      slot = BossOfSuit(s, legal, code - kStrategyBossSpade, seat, skill);
+      slot = BossOfSuit(s, code - kStrategyBossSpade);
       used = static_cast<TPlayStrategy>(code - kStrategyBossSpade + kStrategyHighestSpade);
       break;
     case kStrategyBossAny: {
       const int first = RandomRange(1, 4) - 1;
       for (int i = 0; i < 4 && slot == kNone; ++i) {
         const int suit = (first + i) % 4;
-        slot = BossOfSuit(s, legal, suit, seat, skill);
+        slot = BossOfSuit(s, suit);
         if (slot != kNone) used = static_cast<TPlayStrategy>(kStrategyBossSpade + suit);
       }
       break;
@@ -323,7 +404,7 @@ int PickCardForStrategy(TSeat seat, const THand& legal, TPlayStrategy code, std:
       break;
     }
     case kStrategyWeakNonSpade:
-      slot = WeakNonSpade(s, legal, seat, skill, used);
+      slot = WeakNonSpade(s, legal, seat, used);
       break;
     default:
       // Codes the play logic never asks for: the last legal card.
@@ -345,6 +426,11 @@ bool CardIsBoss(TSeat /*seat*/, TCard card, std::uint8_t skill) {
 
 bool PartnerCardIsBoss(const THand& hand, const TTrick& trick, TSeat seat, TSeat leader,
                        std::uint8_t skill) {
+  return PartnerCardIsBoss(TPlayView(hand, skill), trick, seat, leader);
+}
+
+bool PartnerCardIsBoss(const TPlayView& view, const TTrick& trick, TSeat seat, TSeat leader) {
+  const THand& hand = view.legal;
   const TSeat partner = PartnerOf(seat);
   const TCard p = trick[partner];
   if (p == kNoCard || !IsSeat(leader)) return false;
@@ -354,12 +440,16 @@ bool PartnerCardIsBoss(const THand& hand, const TTrick& trick, TSeat seat, TSeat
   if (CardsInTrick(trick) == 1) return true;
   for (const TCard c : hand)
     if (c > p && SuitOf(c) == suit) --count;
-  count -= RememberedHigher(p, suit, skill);
+  count -= RememberedHigher(view, p, suit);
   return count <= 0;
 }
 
 bool CanBeatTrick(const THand& legal, const TTrick& trick, TSeat leader) {
-  const SuitSurvey s = Survey(legal);
+  return CanBeatTrick(TPlayView(legal, 4), trick, leader);
+}
+
+bool CanBeatTrick(const TPlayView& s, const TTrick& trick, TSeat leader) {
+  const THand& legal = s.legal;
   const TCard topSpade = HighestInTrick(trick, 0);
   if (topSpade != kNoCard) return s.high[0] != kNone && legal[s.high[0]] > topSpade;
   const int lead = IsSeat(leader) ? SuitOf(trick[leader]) : kNone;

@@ -54,12 +54,38 @@ inline constexpr TPlayStrategy kStrategyWeakNonSpade = 47;
 // Skill 1's random card; never asked of PickCardForStrategy
 inline constexpr TPlayStrategy kStrategyStupid = 50;
 
+// What a card decision works out once about its legal cards and reads at every step: the slot of
+// the lowest and highest card and the number of cards of each suit (kept by card value, so that
+// no answer depends on the hand being sorted), and, on first use, the cards of the completed
+// tricks that a player of the skill still remembers.
+class TPlayView {
+ public:
+  TPlayView(const THand& legal, std::uint8_t skill);
+
+  const THand& legal;
+  std::uint8_t skill;
+  int low[4] = {-1, -1, -1, -1};
+  int high[4] = {-1, -1, -1, -1};
+  int count[4] = {0, 0, 0, 0};
+  std::uint64_t cards = 0;  // the legal cards, one bit per card value
+
+  // The remembered cards of the completed tricks, one bit per card value.
+  std::uint64_t Remembered() const;
+
+ private:
+  mutable std::uint64_t remembered_ = 0;
+  mutable bool rememberedKnown_ = false;
+};
+
 // The slot (0..12) of the card the code names among the legal cards (a hand in which every card
 // that may not be played is kNoCard), or -1 when the code finds none. *usedCode (when given)
 // receives the more exact code that was used, e.g. the suit's code for "highest of any suit";
 // it is left alone when no card is found. The trick is the current one; codes 35, 40 and the
 // ties of 5, 6, 23, 24 and 47 draw random numbers.
 int PickCardForStrategy(TSeat seat, const THand& legal, TPlayStrategy code, std::uint8_t skill,
+                        TPlayStrategy* usedCode = nullptr);
+// The same for a view of the legal cards, worked out with the skill the decision plays at.
+int PickCardForStrategy(TSeat seat, const TPlayView& view, TPlayStrategy code,
                         TPlayStrategy* usedCode = nullptr);
 
 // No higher card of the suit is unseen in the completed tricks the skill remembers (skills 1, 2:
@@ -70,7 +96,9 @@ bool CardIsBoss(TSeat seat, TCard card, std::uint8_t skill);
 // hand is the caller's legal cards.
 bool PartnerCardIsBoss(const THand& hand, const TTrick& trick, TSeat seat, TSeat leader,
                        std::uint8_t skill);
+bool PartnerCardIsBoss(const TPlayView& view, const TTrick& trick, TSeat seat, TSeat leader);
 bool CanBeatTrick(const THand& legal, const TTrick& trick, TSeat leader);
+bool CanBeatTrick(const TPlayView& view, const TTrick& trick, TSeat leader);
 // Slot of the highest card of the suit ranking below the trick's highest of that suit (any card
 // of it when the trick holds none); -1 when none.
 int HighestLosingCard(const THand& legal, const TTrick& trick, int suit);
