@@ -210,7 +210,8 @@ std::uint8_t ChoosePlayMode(TSeat seat, std::uint8_t skill, std::uint8_t style) 
   const bool tenForTwo = gGameRules.tenForTwo != 0;
   const bool tenShort = tenForTwo && TenForTwoShort(seat, partner);
 
-  if (OpponentNilWinningTrick(seat)) {
+  const bool opponentNilWinning = OpponentNilWinningTrick(seat);
+  if (opponentNilWinning) {
     const bool mustTakeEveryTrick =
         teamNeed != 0 && teamNeed <= tricksLeft && tenShort && teamNeed == tricksLeft;
     if (!mustTakeEveryTrick) return kModeSetNil;
@@ -222,7 +223,7 @@ std::uint8_t ChoosePlayMode(TSeat seat, std::uint8_t skill, std::uint8_t style) 
       static_cast<double>(teamNeed) / tricksLeft >= static_cast<double>(t))
     return kModePlayToWin;
   const bool opponentNil = OpponentNilAlive(seat);
-  if (opponentNil && (OpponentNilWinningTrick(seat) || OpponentNilYetToPlay(seat)))
+  if (opponentNil && (opponentNilWinning || OpponentNilYetToPlay(seat)))
     return kModeSetNil;
   if (gGameRules.sandbags != 0 &&
       gTricksTaken[seat] + gTricksTaken[partner] >= gBids[seat] + gBids[partner]) {

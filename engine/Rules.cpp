@@ -6,6 +6,7 @@
 #include <bit>
 #include <utility>
 
+#include "engine/CardLookup.h"
 #include "engine/Tables.h"
 #include "engine/Utilities.h"
 
@@ -167,8 +168,10 @@ bool TrickHasCard(const TTrick& trick, TCard card) {
 bool TrickHasSuit(const TTrick& trick, int suit) { return CountSuitInTrick(trick, suit) > 0; }
 
 int CountSuitInTrick(const TTrick& trick, int suit) {
-  return static_cast<int>(std::count_if(trick.begin() + 1, trick.end(),
-                                        [&](TCard c) { return IsCard(c) && CardSuit(c) == suit; }));
+  if (suit < 0) return 0;
+  int n = 0;
+  for (int seat = 1; seat <= 4; ++seat) n += SuitOf(trick[seat]) == suit;
+  return n;
 }
 
 int HighestOfSuitInTrick(const TTrick& trick, int suit) {
@@ -298,18 +301,16 @@ bool IsLegalPlay(const THand& hand, int slot) {
 }
 
 void GetPlayableCards(const THand& hand, THand& out) {
-  if (!HandIsValid(hand)) {
-    ClearHand(out);
-    return;
-  }
   const bool leading = IsLeading();
+  // Only a valid hand can hold the Two.
   if (leading && LeadsTwoOfClubs(hand)) {
     ClearHand(out);
     out[FindCard(hand, kTwoOfClubs)] = kTwoOfClubs;
     return;
   }
   // Every computer card decision starts here: one pass without branches on the cards.
-  bool any = false;
+  // The hand's validity is checked in the same pass, and an invalid hand clears the result.
+  bool any = false, valid = true;
   const auto keep = [&](auto&& test) {
     for (int slot = 0; slot < 13; ++slot) {
       const TCard c = hand[slot];
@@ -317,6 +318,7 @@ void GetPlayableCards(const THand& hand, THand& out) {
       const bool k = IsCard(c) & test(slot, c);
       out[slot] = k ? c : kNoCard;
       any |= k;
+      valid &= static_cast<std::uint8_t>(c + 1) <= 52;
     }
   };
   if (leading) {
@@ -329,7 +331,10 @@ void GetPlayableCards(const THand& hand, THand& out) {
     const int led = LedSuit();
     keep([&](int, TCard c) { return c / 13 == led; });
   }
-  if (!any) out = hand;
+  if (!valid)
+    ClearHand(out);
+  else if (!any)
+    out = hand;
 }
 
 // --- Partnership sums ---------------------------------------------------------------------------

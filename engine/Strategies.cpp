@@ -2,6 +2,7 @@
 // Strategy codes and the card judgements of computer card play.
 #include "engine/Strategies.h"
 
+#include <array>
 #include <bit>
 #include <type_traits>
 
@@ -63,13 +64,20 @@ int RememberedHigher(TCard card, int suit, std::uint8_t skill) {
 
 constexpr std::uint64_t kSuitBits = (std::uint64_t{1} << 13) - 1;
 
-// Bits set, without the libgcc call std::popcount becomes on a target without the instruction.
-int CountBits(std::uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555ULL;
-  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-  return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+// Cards in a 13-bit suit: two lookups, cheaper than the libgcc call std::popcount becomes on a
+// target without the instruction.
+constexpr std::array<std::uint8_t, 128> kBitsIn7 = [] {
+  std::array<std::uint8_t, 128> table{};
+  for (int i = 0; i < 128; ++i)
+    for (int b = i; b != 0; b >>= 1) table[i] = static_cast<std::uint8_t>(table[i] + (b & 1));
+  return table;
+}();
+
+int CountSuitBits(std::uint64_t cards, int suit) {
+  const auto bits = static_cast<unsigned>(cards >> (13 * suit)) & kSuitBits;
+  return kBitsIn7[bits & 127] + kBitsIn7[bits >> 7];
 }
+
 constexpr std::uint64_t kAceBits = std::uint64_t{1} << 12 | std::uint64_t{1} << 25 |
                                    std::uint64_t{1} << 38 | std::uint64_t{1} << 51;
 constexpr std::uint64_t kKingBits = kAceBits >> 1;
@@ -101,9 +109,8 @@ std::uint64_t RememberedCards(std::uint8_t skill) {
 // of a set is the count of the scan.
 int RememberedHigher(const TPlayView& view, TCard card, int suit) {
   if (suit < 0) return RememberedHigher(card, suit, view.skill);
-  const std::uint64_t higher =
-      (kSuitBits << (13 * suit)) & ~((std::uint64_t{2} << card) - 1);
-  return CountBits(view.Remembered() & higher);
+  const std::uint64_t higher = ~((std::uint64_t{2} << card) - 1);
+  return CountSuitBits(view.Remembered() & higher, suit);
 }
 
 // CardIsBoss with the view's remembered cards.
@@ -226,7 +233,8 @@ TPlayView::TPlayView(const THand& legalCards, std::uint8_t playerSkill)
   // A set of the cards and the slot of each answer at once; a hand that holds a card twice
   // (never dealt, but a hand is any thirteen bytes) is surveyed slot by slot instead.
   std::uint64_t repeated = 0;
-  std::int8_t slotOf[64] = {};
+  std::int8_t slotOf[65] = {};  // [63] takes the empty slots, [64] answers for a suit not held
+  slotOf[64] = -1;
   for (int slot = 0; slot < 13; ++slot) {
     // Without branches: the empty slots fall anywhere, and a branch on them mispredicts.
     const unsigned c = static_cast<std::uint8_t>(legal[slot]);
@@ -239,10 +247,9 @@ TPlayView::TPlayView(const THand& legalCards, std::uint8_t playerSkill)
   if (repeated == 0) {
     for (int suit = 0; suit < 4; ++suit) {
       const std::uint64_t held = cards & (kSuitBits << (13 * suit));
-      count[suit] = CountBits(held);
-      if (held == 0) continue;
-      low[suit] = slotOf[std::countr_zero(held)];
-      high[suit] = slotOf[63 - std::countl_zero(held)];
+      count[suit] = CountSuitBits(cards, suit);
+      low[suit] = slotOf[held != 0 ? std::countr_zero(held) : 64];
+      high[suit] = slotOf[held != 0 ? 63 - std::countl_zero(held) : 64];
     }
     return;
   }
