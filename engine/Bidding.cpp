@@ -116,12 +116,15 @@ struct HandSet {
       if (c < 0) continue;
       bits |= std::uint64_t{1} << c;
       ++length[c / 13];
+      aces += c % 13 == 12;
+      kings += c % 13 == 11;
     }
   }
   bool Has(TCard card) const { return card >= 0 && card <= 51 && ((bits >> card) & 1) != 0; }
 
   std::uint64_t bits = 0;
   int length[4] = {0, 0, 0, 0};
+  int aces = 0, kings = 0;  // CountRank's answers
 };
 
 bool HoldsHighHonour(const HandSet& hand, int suit) {
@@ -196,8 +199,8 @@ TBid ComputerBid(const THand& hand, std::uint8_t skillByte, std::uint8_t styleBy
 
   // 3. Count.
   const HandSet held(hand);
-  const int aces = CountRank(hand, 12);
-  const int kings = CountRank(hand, 11);
+  const int aces = held.aces;
+  const int kings = held.kings;
   const int spades = held.length[kRuvezo];
   const int firstClubSlot = FirstCardOfSuit(hand, kClubs);
   const TCard lowestClub = firstClubSlot >= 0 ? hand[firstClubSlot] : kTwoOfClubs;

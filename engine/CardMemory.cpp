@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/Bidding.h"
+#include "engine/CardLookup.h"
 #include "engine/Passing.h"
 #include "engine/Rules.h"
 #include "engine/Tables.h"
@@ -24,14 +25,14 @@ void ResetCardMemory() {
 void UpdateCardMemory(const TTrick& trick, TSeat leader, TSeat /*winner*/) {
   ClearThoughtFlags();
   if (!IsPlayingSeat(leader)) return;
-  const int led = CardSuit(trick[leader]);
+  const int led = SuitOf(trick[leader]);
   if (led < 0) return;
   // Seat order, not playing order: the run test depends on it.
   for (int seat = 1; seat <= 4; ++seat) {
     const TCard card = trick[seat];
-    const int suit = CardSuit(card);
+    const int suit = SuitOf(card);
     if (suit < 0) continue;
-    const int rank = CardRank(card);
+    const int rank = RankOf(card);
     ++gCardMemory.playedCount[suit];
     if (seat != leader && suit != led) {
       gCardMemory.isVoid[seat][led] = 1;

@@ -185,18 +185,19 @@ int HighestOfSuitInTrick(const TTrick& trick, int suit) {
 
 TSeat TrickWinner(const TTrick& trick, TSeat leader) {
   if (leader < 1 || leader > 4) leader = 1;
-  int suit = CardSuit(trick[leader]);
+  int suit = SuitOf(trick[leader]);
   int best = leader;
   for (int seat = 1; seat <= 4; ++seat) {
-    if (IsCard(trick[seat]) && IsSpade(trick[seat])) {
+    if (SuitOf(trick[seat]) == kRuvezo) {
       suit = gTrumpSuit;
       best = seat;
       break;
     }
   }
+  if (suit < 0) return static_cast<TSeat>(best);  // no card is of a suit below 0
   for (int seat = 1; seat <= 4; ++seat) {
     const TCard c = trick[seat];
-    if (IsCard(c) && CardSuit(c) == suit && c > trick[best]) best = seat;
+    if (SuitOf(c) == suit && c > trick[best]) best = seat;
   }
   return static_cast<TSeat>(best);
 }
