@@ -330,7 +330,8 @@ void GetPlayableCards(const THand& hand, THand& out) {
     keep([&](int slot, TCard) { return slot == firstClub; });
   } else {
     const int led = LedSuit();
-    keep([&](int, TCard c) { return c / 13 == led; });
+    const int first = 13 * led;  // of the led suit; a range test is cheaper than a division
+    keep([&](int, TCard c) { return static_cast<unsigned>(c - first) < 13u; });
   }
   if (!valid)
     ClearHand(out);
