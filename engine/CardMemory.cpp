@@ -24,6 +24,13 @@ void ResetCardMemory() {
 
 void UpdateCardMemory(const TTrick& trick, TSeat leader, TSeat /*winner*/) {
   ClearThoughtFlags();
+  std::uint64_t bits = 0;
+  for (int seat = 1; seat <= 4; ++seat)
+    if (SuitOf(trick[seat]) >= 0) bits |= std::uint64_t{1} << trick[seat];
+  gCardMemory.playedCards |= bits;
+  gCardMemory.recentCards[0] = gCardMemory.recentCards[1];
+  gCardMemory.recentCards[1] = bits;
+  ++gCardMemory.tricksRecorded;
   if (!IsPlayingSeat(leader)) return;
   const int led = SuitOf(trick[leader]);
   if (led < 0) return;

@@ -139,6 +139,12 @@ struct TCardMemory {
   std::uint8_t nilDiscardRank[5][4];  // [seat][suit]: rank of the last such discard while bid < 1
   std::uint8_t topRunRank[4];   // [suit]: lowest rank of the run of top cards played (13 none)
   std::int16_t playedCount[4];  // [suit]: cards played in completed tricks
+  // The cards of the tricks recorded, one bit per card value, those of the last two apart, and
+  // how many tricks were recorded: a decision reads these in place of rescanning the tricks
+  // whenever the count matches the completed tricks.
+  std::uint64_t playedCards;
+  std::uint64_t recentCards[2];  // [1] the last trick recorded, [0] the one before
+  std::int16_t tricksRecorded;
 };
 
 inline constexpr TCardMemory kResetCardMemory = {
@@ -146,7 +152,10 @@ inline constexpr TCardMemory kResetCardMemory = {
     {kNoCard, kNoCard, kNoCard, kNoCard, kNoCard},
     {{13, 13, 13, 13}, {13, 13, 13, 13}, {13, 13, 13, 13}, {13, 13, 13, 13}, {13, 13, 13, 13}},
     {13, 13, 13, 13},
-    {0, 0, 0, 0}};
+    {0, 0, 0, 0},
+    0,
+    {0, 0},
+    0};
 
 // The game mode is a four-character code held in 32 bits whose bytes in memory are the letters
 // in reading order ("solo", "netg"), whatever the machine's byte order. A multi-character

@@ -91,8 +91,15 @@ std::uint64_t TrickBits(const TTrick& trick) {
   return bits;
 }
 
-// The remembered cards of the completed tricks (what RememberedHigher counts, as a set).
-std::uint64_t RememberedCards(std::uint8_t skill) {
+std::uint64_t RememberedOf(std::uint64_t played, std::uint64_t recent, std::uint8_t skill) {
+  if (skill >= 4) return played;
+  if (skill == 3) return (played & (kAceBits | kKingBits)) | recent;
+  return played & kAceBits;
+}
+
+}  // namespace
+
+std::uint64_t RememberedCardsOfTricks(std::uint8_t skill) {
   const int completed = CompletedTricks();
   std::uint64_t played = 0, recent = 0;
   for (int t = 0; t < completed; ++t) {
@@ -100,10 +107,18 @@ std::uint64_t RememberedCards(std::uint8_t skill) {
     played |= bits;
     if (t >= completed - 2) recent |= bits;
   }
-  if (skill >= 4) return played;
-  if (skill == 3) return (played & (kAceBits | kKingBits)) | recent;
-  return played & kAceBits;
+  return RememberedOf(played, recent, skill);
 }
+
+std::uint64_t RememberedCards(std::uint8_t skill) {
+  // The memory records each trick as the game completes it; anything else (a table set up by
+  // hand, a trick being taken back) is read from the tricks themselves.
+  const TCardMemory& m = gCardMemory;
+  if (m.tricksRecorded != CompletedTricks()) return RememberedCardsOfTricks(skill);
+  return RememberedOf(m.playedCards, m.recentCards[0] | m.recentCards[1], skill);
+}
+
+namespace {
 
 // RememberedHigher from the view's set. A completed trick cannot hold a card twice, so the count
 // of a set is the count of the scan.

@@ -92,6 +92,11 @@ int PickCardForStrategy(TSeat seat, const TPlayView& view, TPlayStrategy code,
 // Aces only; 3: Kings and Aces, and every card of the last two tricks; 4: every card). The own
 // hand and the current trick are not counted; the seat is not used.
 bool CardIsBoss(TSeat seat, TCard card, std::uint8_t skill);
+// The cards of the completed tricks that the skill remembers, as CardIsBoss counts them, one bit
+// per card value: from the card memory when it has recorded exactly the completed tricks, else
+// from the tricks. The second always reads the tricks.
+std::uint64_t RememberedCards(std::uint8_t skill);
+std::uint64_t RememberedCardsOfTricks(std::uint8_t skill);
 // The partner of seat is winning the trick with a card no remaining card of its suit can beat;
 // hand is the caller's legal cards.
 bool PartnerCardIsBoss(const THand& hand, const TTrick& trick, TSeat seat, TSeat leader,

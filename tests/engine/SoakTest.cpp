@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/Rules.h"
+#include "engine/Strategies.h"
 #include "engine/Tables.h"
 #include "engine/Utilities.h"
 #include "tools/simulate/HandRunner.h"
@@ -88,6 +89,10 @@ class Checker : public HandObserver {
     EXPECT_EQ(winner, ExpectedWinner(trick, leader));
     EXPECT_EQ(gCardMemoryDepth, gTrickNumber);
     EXPECT_LE(gCardMemoryDepth, 13);
+    // The decisions read the played cards from the memory, never rescanning the tricks.
+    EXPECT_EQ(gCardMemory.tricksRecorded, gTrickNumber);
+    for (std::uint8_t skill = 1; skill <= 4; ++skill)
+      EXPECT_EQ(RememberedCards(skill), RememberedCardsOfTricks(skill)) << int(skill);
     for (TSeat seat = 2; seat <= 4; ++seat) EXPECT_EQ(gThoughtReady[seat], 0);
   }
   void AfterExchange(TSeat a, TSeat b) override {
