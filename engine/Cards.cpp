@@ -10,26 +10,9 @@ TCard MakeCard(int rank, int suit) {
   return static_cast<TCard>(rank + 13 * suit);
 }
 
-TSeat NextPlayer(TSeat seat) { return (seat >= 1 && seat <= 3) ? seat + 1 : 1; }
-
 TSeat PreviousPlayer(TSeat seat) {
   if (static_cast<std::int8_t>(seat) <= 1) return 4;
   return seat > 4 ? 4 : seat - 1;
-}
-
-TSeat PartnerOf(TSeat seat) {
-  switch (seat) {
-    case 1:
-      return 3;
-    case 2:
-      return 4;
-    case 3:
-      return 1;
-    case 4:
-      return 2;
-    default:
-      return 3;
-  }
 }
 
 namespace {

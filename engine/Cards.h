@@ -59,10 +59,15 @@ inline int CardSuit(TCard card) { return (card < 0 || card > 51) ? -1 : card / 1
 inline int CardRank(TCard card) { return (card < 0 || card > 51) ? -1 : card % 13; }
 TCard MakeCard(int rank, int suit);  // kNoCard for a suit outside 0..3
 
-// Seat order. Any byte is accepted and answers a real seat.
-TSeat NextPlayer(TSeat seat);      // 4 wraps to 1; 0 gives 1, above 4 gives 1
+// Seat order. Any byte is accepted and answers a real seat. Inline: asked at every step of a
+// card decision.
+inline TSeat NextPlayer(TSeat seat) {  // 4 wraps to 1; 0 gives 1, above 4 gives 1
+  return (seat >= 1 && seat <= 3) ? static_cast<TSeat>(seat + 1) : TSeat{1};
+}
 TSeat PreviousPlayer(TSeat seat);  // 1, 0 and bytes that read as negative give 4
-TSeat PartnerOf(TSeat seat);       // 1<->3, 2<->4; anything else gives 3
+inline TSeat PartnerOf(TSeat seat) {  // 1<->3, 2<->4; anything else gives 3
+  return (seat >= 1 && seat <= 4) ? static_cast<TSeat>((seat + 1) % 4 + 1) : TSeat{3};
+}
 inline int TeamOf(TSeat seat) { return (seat == 2 || seat == 4) ? 1 : 0; }  // 0 Us, 1 Them
 
 // The rules record. Its 36 bytes are stored and sent as they stand (the 32-bit fields are turned

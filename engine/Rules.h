@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/CardLookup.h"
 #include "engine/Cards.h"
 
 // Hands. Slots are 0..12; "not found" is 13 for the slot searches that name it, -1 for the others.
@@ -36,8 +37,14 @@ int CardsInTrick(const TTrick& trick);
 int EmptyTrickSlots(const TTrick& trick);
 bool TrickComplete(const TTrick& trick);
 bool TrickHasCard(const TTrick& trick, TCard card);
-bool TrickHasSuit(const TTrick& trick, int suit);
-int CountSuitInTrick(const TTrick& trick, int suit);
+// Inline: every card decision asks these.
+inline int CountSuitInTrick(const TTrick& trick, int suit) {
+  if (suit < 0) return 0;
+  int n = 0;
+  for (int seat = 1; seat <= 4; ++seat) n += SuitOf(trick[seat]) == suit;
+  return n;
+}
+inline bool TrickHasSuit(const TTrick& trick, int suit) { return CountSuitInTrick(trick, suit) > 0; }
 int HighestOfSuitInTrick(const TTrick& trick, int suit);  // seat of the highest; 0 when absent
 TSeat TrickWinner(const TTrick& trick, TSeat leader);
 TCard WinningCard(const TTrick& trick, TSeat leader);

@@ -76,13 +76,3 @@ bool TenForTwoShort(TSeat a, TSeat b) {
     contract = bidA + bidB;
   return contract == 10 && Tricks(a) + Tricks(b) < 10;
 }
-
-bool NilAlive(TSeat seat) {
-  return IsPlayingSeat(seat) && gBids[seat] < 1 && gTricksTaken[seat] == 0;
-}
-
-bool OpponentNilAlive(TSeat seat) {
-  if (seat == 1 || seat == 3) return NilAlive(2) || NilAlive(4);
-  if (seat == 2 || seat == 4) return NilAlive(1) || NilAlive(3);
-  return false;
-}

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/Cards.h"
+#include "engine/Tables.h"
 
 std::int16_t BidScore(std::int16_t bid, std::int16_t tricks);
 std::int16_t Overtricks(std::int16_t bid, std::int16_t tricks);
@@ -17,5 +18,12 @@ bool TeamHandScoreNegative(TSeat a, TSeat b);
 bool TeamMadeNil(TSeat a, TSeat b);
 bool TenForTwoMade(TSeat a, TSeat b);
 bool TenForTwoShort(TSeat a, TSeat b);  // contract of exactly ten, fewer than ten tricks so far
-bool NilAlive(TSeat seat);              // bid nil or blind nil and no trick taken yet
-bool OpponentNilAlive(TSeat seat);
+// Bid nil or blind nil and no trick taken yet. Inline: every card decision asks these.
+inline bool NilAlive(TSeat seat) {
+  return seat >= 1 && seat <= 4 && gBids[seat] < 1 && gTricksTaken[seat] == 0;
+}
+inline bool OpponentNilAlive(TSeat seat) {
+  if (seat == 1 || seat == 3) return NilAlive(2) || NilAlive(4);
+  if (seat == 2 || seat == 4) return NilAlive(1) || NilAlive(3);
+  return false;
+}
