@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/CardLookup.h"
+#include "engine/HandVector.h"
 #include "engine/Tables.h"
 #include "engine/Utilities.h"
 
@@ -302,8 +303,34 @@ void GetPlayableCards(const THand& hand, THand& out) {
     out[FindCard(hand, kTwoOfClubs)] = kTwoOfClubs;
     return;
   }
-  // Every computer card decision starts here: one pass without branches on the cards.
-  // The hand's validity is checked in the same pass, and an invalid hand clears the result.
+#if RUVEZO_HAND_VECTOR
+  // Every computer card decision starts here: each test is made of all thirteen slots at once.
+  if (leading || !FollowsLowestClub()) {
+    using namespace hand_vector;
+    const __m128i slots = Load(hand);
+    if (SlotBits(InRange(slots, -1, 51)) != 0x1fffu) {
+      ClearHand(out);
+      return;
+    }
+    int lo = 13, hi = 51;  // the cards that may be played, when there are any
+    if (leading) {
+      if (SpadesBroken()) lo = 0;
+    } else {
+      const int led = LedSuit();
+      lo = led < 0 ? 52 : 13 * led;
+      hi = lo + 12;
+    }
+    const __m128i keep = InRange(slots, lo, hi);
+    // The slots not kept become all ones, the empty marker.
+    if (SlotBits(keep) != 0)
+      Store(_mm_or_si128(slots, _mm_xor_si128(keep, _mm_set1_epi8(-1))), out);
+    else
+      out = hand;
+    return;
+  }
+#endif
+  // One pass without branches on the cards. The hand's validity is checked in the same pass,
+  // and an invalid hand clears the result.
   bool any = false, valid = true;
   const auto keep = [&](auto&& test) {
     for (int slot = 0; slot < 13; ++slot) {

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "engine/CardLookup.h"
+#include "engine/HandVector.h"
 #include "engine/Rules.h"
 #include "engine/Scoring.h"
 #include "engine/Tables.h"
@@ -245,6 +246,25 @@ int WeakNonSpade(const TPlayView& s, const THand& legal, TSeat seat, TPlayStrate
 
 TPlayView::TPlayView(const THand& legalCards, std::uint8_t playerSkill)
     : legal(legalCards), skill(playerSkill) {
+#if RUVEZO_HAND_VECTOR
+  // The set of the cards gives each suit's lowest and highest card, and one comparison of every
+  // slot finds the first slot holding it; the counts are of slots, so a hand that holds a card
+  // twice (never dealt, but a hand is any thirteen bytes) is counted as it stands.
+  using namespace hand_vector;
+  const __m128i slots = Load(legal);
+  for (int slot = 0; slot < 13; ++slot) {
+    const unsigned c = static_cast<std::uint8_t>(legal[slot]);
+    cards |= std::uint64_t{c < 52} << (c & 63);
+  }
+  for (int suit = 0; suit < 4; ++suit) {
+    const std::uint64_t held = cards & (kSuitBits << (13 * suit));
+    const unsigned inSuit = SlotBits(InRange(slots, 13 * suit, 13 * suit + 12));
+    count[suit] = kBitsIn7[inSuit & 127] + kBitsIn7[inSuit >> 7];
+    if (held == 0) continue;
+    low[suit] = FirstSlotOf(slots, static_cast<TCard>(std::countr_zero(held)));
+    high[suit] = FirstSlotOf(slots, static_cast<TCard>(63 - std::countl_zero(held)));
+  }
+#else
   // A set of the cards and the slot of each answer at once; a hand that holds a card twice
   // (never dealt, but a hand is any thirteen bytes) is surveyed slot by slot instead.
   std::uint64_t repeated = 0;
@@ -278,6 +298,7 @@ TPlayView::TPlayView(const THand& legalCards, std::uint8_t playerSkill)
     if (c < lowCard[suit]) lowCard[suit] = c, low[suit] = slot;
     if (c > highCard[suit]) highCard[suit] = c, high[suit] = slot;
   }
+#endif
 }
 
 std::uint64_t TPlayView::Remembered() const {
@@ -588,10 +609,11 @@ namespace {
 
 template <typename Count>
 void Exchange(std::int16_t* values, Count n) {
+  TRandomValues random;
   for (int i = n * n * n; i > 0; --i) {
-    const int a = RandomValue() % n;
-    int b = RandomValue() % n;
-    while (b == a) b = RandomValue() % n;
+    const int a = random.Next() % n;
+    int b = random.Next() % n;
+    while (b == a) b = random.Next() % n;
     const std::int16_t t = values[a];
     values[a] = values[b];
     values[b] = t;
