@@ -64,7 +64,7 @@ TCard MakeCard(int rank, int suit);  // kNoCard for a suit outside 0..3
 inline TSeat NextPlayer(TSeat seat) {  // 4 wraps to 1; 0 gives 1, above 4 gives 1
   return (seat >= 1 && seat <= 3) ? static_cast<TSeat>(seat + 1) : TSeat{1};
 }
-TSeat PreviousPlayer(TSeat seat);  // 1, 0 and bytes that read as negative give 4
+TSeat PreviousPlayer(TSeat seat);     // 1, 0 and bytes that read as negative give 4
 inline TSeat PartnerOf(TSeat seat) {  // 1<->3, 2<->4; anything else gives 3
   return (seat >= 1 && seat <= 4) ? static_cast<TSeat>((seat + 1) % 4 + 1) : TSeat{3};
 }

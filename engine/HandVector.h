@@ -9,24 +9,31 @@
 
 #include "engine/Cards.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #define RUVEZO_HAND_VECTOR 1
 
 namespace hand_vector {
 
-// Slots 13..15 read as empty.
+// Slots 13..15 read as empty. Read and written in pieces of 8, 4 and 1 bytes, as a hand is
+// copied: a 16-byte load of bytes just stored in smaller pieces would wait for them to retire.
 inline __m128i Load(const THand& hand) {
-  alignas(16) TCard bytes[16];
-  std::memcpy(bytes, hand.data(), 13);
-  bytes[13] = bytes[14] = bytes[15] = kNoCard;
-  return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+  std::uint64_t low;
+  std::uint32_t middle;
+  std::memcpy(&low, hand.data(), 8);
+  std::memcpy(&middle, hand.data() + 8, 4);
+  const std::uint64_t high =
+      middle | std::uint64_t{static_cast<std::uint8_t>(hand[12])} << 32 | 0xffffff0000000000u;
+  return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
 }
 
 inline void Store(__m128i slots, THand& hand) {
-  alignas(16) TCard bytes[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), slots);
-  std::memcpy(hand.data(), bytes, 13);
+  const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(slots));
+  const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(slots, slots)));
+  const auto middle = static_cast<std::uint32_t>(high);
+  std::memcpy(hand.data(), &low, 8);
+  std::memcpy(hand.data() + 8, &middle, 4);
+  hand[12] = static_cast<TCard>(high >> 32);
 }
 
 // One bit per slot 0..12 whose lane of the comparison is set.

@@ -44,7 +44,9 @@ inline int CountSuitInTrick(const TTrick& trick, int suit) {
   for (int seat = 1; seat <= 4; ++seat) n += SuitOf(trick[seat]) == suit;
   return n;
 }
-inline bool TrickHasSuit(const TTrick& trick, int suit) { return CountSuitInTrick(trick, suit) > 0; }
+inline bool TrickHasSuit(const TTrick& trick, int suit) {
+  return CountSuitInTrick(trick, suit) > 0;
+}
 int HighestOfSuitInTrick(const TTrick& trick, int suit);  // seat of the highest; 0 when absent
 TSeat TrickWinner(const TTrick& trick, TSeat leader);
 TCard WinningCard(const TTrick& trick, TSeat leader);
