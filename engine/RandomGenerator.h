@@ -29,49 +29,14 @@ class TRandomGenerator {
   constexpr std::uint32_t Next() {
     const std::uint64_t old = state_;
     Step();
-    return Output(old);
+    const auto shifted = static_cast<std::uint32_t>(((old >> 18) ^ old) >> 27);
+    const auto rotation = static_cast<std::uint32_t>(old >> 59);
+    return (shifted >> rotation) | (shifted << ((0u - rotation) & 31u));
   }
 
  private:
-  friend class TRandomPairs;
-  static constexpr std::uint64_t kMultiplier = 6364136223846793005ULL;
-
-  static constexpr std::uint32_t Output(std::uint64_t state) {
-    const auto shifted = static_cast<std::uint32_t>(((state >> 18) ^ state) >> 27);
-    const auto rotation = static_cast<std::uint32_t>(state >> 59);
-    return (shifted >> rotation) | (shifted << ((0u - rotation) & 31u));
-  }
-  constexpr void Step() { state_ = state_ * kMultiplier + increment_; }
+  constexpr void Step() { state_ = state_ * 6364136223846793005ULL + increment_; }
 
   std::uint64_t state_ = 0;
   std::uint64_t increment_ = 1;
-};
-
-// The same sequence as Next() on the generator it borrows, for a loop that draws thousands of
-// numbers in a row: two states, each stepped two places at a time, so that each multiply-add
-// waits for the one two draws back rather than the last. The generator is handed back, stepped
-// past every number drawn, when the object goes.
-class TRandomPairs {
- public:
-  explicit constexpr TRandomPairs(TRandomGenerator& generator)
-      : generator_(generator),
-        multiplier2_(TRandomGenerator::kMultiplier * TRandomGenerator::kMultiplier),
-        increment2_(TRandomGenerator::kMultiplier * generator.increment_ + generator.increment_),
-        now_(generator.state_),
-        next_(generator.state_ * TRandomGenerator::kMultiplier + generator.increment_) {}
-  TRandomPairs(const TRandomPairs&) = delete;
-  TRandomPairs& operator=(const TRandomPairs&) = delete;
-  constexpr ~TRandomPairs() { generator_.state_ = now_; }
-
-  constexpr std::uint32_t Next() {
-    const std::uint64_t old = now_;
-    now_ = next_;
-    next_ = old * multiplier2_ + increment2_;
-    return TRandomGenerator::Output(old);
-  }
-
- private:
-  TRandomGenerator& generator_;
-  std::uint64_t multiplier2_, increment2_;
-  std::uint64_t now_, next_;
 };

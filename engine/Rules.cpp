@@ -252,16 +252,14 @@ void ClearDeck(TDeck deck) { std::fill(deck.begin(), deck.end(), kNoCard); }
 bool DeckIsValid(std::span<const TCard, 52> deck) { return AllValues(deck); }
 
 void ShuffleDeck(TDeck deck) {
-  // Exchanged in a local copy, drawn from local states: a byte store through the caller's
-  // pointer may alias the generator's state, which would then be reloaded after every exchange.
+  // Exchanged in a local copy: a byte store through the caller's pointer may alias the
+  // generator's state, which would then be reloaded after every exchange.
   TCard cards[52];
   for (int i = 0; i < 52; ++i) cards[i] = static_cast<TCard>(i);
-  TRandomValues random;
-  const auto place = [&random] { return static_cast<unsigned>(random.Next()) % 52u; };
   for (int n = 0; n < 1000; ++n) {
-    const unsigned a = place();
-    unsigned b;
-    do b = place();
+    const int a = RandomValue() % 52;
+    int b;
+    do b = RandomValue() % 52;
     while (b == a);
     std::swap(cards[a], cards[b]);
   }

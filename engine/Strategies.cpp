@@ -609,11 +609,10 @@ namespace {
 
 template <typename Count>
 void Exchange(std::int16_t* values, Count n) {
-  TRandomValues random;
   for (int i = n * n * n; i > 0; --i) {
-    const int a = random.Next() % n;
-    int b = random.Next() % n;
-    while (b == a) b = random.Next() % n;
+    const int a = RandomValue() % n;
+    int b = RandomValue() % n;
+    while (b == a) b = RandomValue() % n;
     const std::int16_t t = values[a];
     values[a] = values[b];
     values[b] = t;

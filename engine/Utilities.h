@@ -27,16 +27,6 @@ extern constinit TRandomGenerator gGenerator;  // only through the functions her
 inline std::int32_t RandomValue() {
   return static_cast<std::int32_t>(chance_detail::gGenerator.Next() >> 1);
 }
-// RandomValue() for a loop that draws thousands in a row (the shuffle): the same values in the
-// same order, with two draws' arithmetic in flight at once. Nothing else may draw while one lives.
-class TRandomValues {
- public:
-  TRandomValues() : pairs_(chance_detail::gGenerator) {}
-  std::int32_t Next() { return static_cast<std::int32_t>(pairs_.Next() >> 1); }
-
- private:
-  TRandomPairs pairs_;
-};
 // percent >= r mod 100 + 1: 0 never, 100 always.
 inline bool Chance(std::int16_t percent) { return percent >= RandomValue() % 100 + 1; }
 // lo..hi inclusive; lo when hi < lo.

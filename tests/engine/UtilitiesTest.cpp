@@ -73,21 +73,6 @@ TEST(Chance, GeneratorGivesThePublishedPcg32Sequence) {
     EXPECT_EQ(reference.Next(), expected);
 }
 
-TEST(Chance, PairedDrawsGiveTheSameSequenceAndHandTheGeneratorOnAfterThem) {
-  // Odd and even counts: the borrowed generator must resume just past the last number drawn.
-  for (const int drawn : {0, 1, 2, 7, 2015}) {
-    SCOPED_TRACE(drawn);
-    TRandomGenerator one, other;
-    one.Seed(7, 99);
-    other.Seed(7, 99);
-    {
-      TRandomPairs pairs(other);
-      for (int i = 0; i < drawn; ++i) ASSERT_EQ(pairs.Next(), one.Next()) << i;
-    }
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(other.Next(), one.Next());
-  }
-}
-
 TEST(Chance, SeedOneGivesItsRecordedSequence) {
   // Every seeded game and test replays only while each seed keeps its sequence.
   SeedRandom(1);
