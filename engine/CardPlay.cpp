@@ -38,7 +38,6 @@ int FirstCardSlot(const THand& hand) {
 struct Situation {
   explicit Situation(const THand& legalCards, std::uint8_t skill) : view(legalCards, skill) {}
   TPlayView view;
-  const THand& legal = view.legal;
   TTrick trick;
   TSeat seat, partner, leader;
   TCard leadCard;
@@ -117,7 +116,7 @@ TPlayStrategy ProtectPartnerNil(const Situation& s) {
   const bool passedLowerUnplayed =
       expert && s.cardLed && !partnerPlayed && PassedLowerCardUnplayed(passed, winning);
   bool safe = s.canBeat && !partnerPlayed;
-  if (safe) safe = expert ? AllHigherCardsAccounted(s.legal, winning) : RankOf(s.leadCard) == 11;
+  if (safe) safe = expert ? AllHigherCardsAccounted(s.view.legal, winning) : RankOf(s.leadCard) == 11;
 
   if (s.canFollow && s.led == 0) {
     if (s.partnerBoss && s.canBeat) return kStrategyBeatSpade;
